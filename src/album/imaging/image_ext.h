@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+namespace mxz {
+
+// True for the fifteen picture extensions the program reads (".jpg", ".jpeg",
+// ".gif", ".png", ".bmp", ".tif", ".tiff", ".ppm", ".pgm", ".pbm", ".psd",
+// ".pdd", ".psp", ".pcx", ".pcc"), compared without ASCII case.  Takes an
+// extension with its dot.
+bool is_ext_img(QStringView extension);
+
+// The extension of a file name, from its last dot ("" when none); a dot that
+// starts the last path component counts.
+QStringView file_extension(QStringView name);
+
+// is_ext_img of a file name's extension.
+inline bool is_image_name(QStringView name) { return is_ext_img(file_extension(name)); }
+
+// True when the folder directly holds a file with a picture extension
+// (sub-folders are not looked into).
+bool TestJpg(const QString& folder);
+
+} // namespace mxz
