@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each one briefly on its seed
+# corpus (fuzz/<name>/corpus when present).  Skipped when clang is missing.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ not found: fuzz smoke run skipped"
+  exit 0
+fi
+build="$top/build-fuzz"
+seconds="${MXZ_FUZZ_SECONDS:-20}"
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DMXZ_FUZZ=ON -DMXZ_BUILD_TESTS=OFF \
+  -DMXZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+targets=$(find "$top/fuzz" -mindepth 2 -name 'fuzz_*.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
+[ -n "$targets" ] || { echo "no fuzz targets"; exit 0; }
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets
+for t in $targets; do
+  dir=$(dirname "$(find "$top/fuzz" -name "$t.cpp" | head -n1)")
+  work=$(mktemp -d)
+  seeds=()
+  [ -d "$dir/corpus" ] && seeds=("$dir/corpus")
+  echo "fuzzing $t for ${seconds}s"
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=0 "$build/$(realpath --relative-to="$top" "$dir")/$t" \
+      -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" "${seeds[@]}" >"$work/log" 2>&1) \
+    || { tail -n 40 "$work/log"; echo "$t failed"; exit 1; }
+  rm -rf "$work"
+done
+echo "fuzz smoke run passed"
