@@ -1,6 +1,7 @@
 #include "album/imaging/image_ext.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QFile>
