@@ -1,0 +1,50 @@
+#include "platform/name_order.h"
+
+#include <QByteArray>
+
+namespace mxz {
+
+bool inferieur_utf8(const QByteArray& a, const QByteArray& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    if (n == 0)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        signed char ca = static_cast<signed char>(a[i]);
+        signed char cb = static_cast<signed char>(b[i]);
+        if (ca == cb)
+            continue;
+        if (ca == '.' && (cb == '-' || cb == '+'))
+            return true;
+        if (cb == '.' && (ca == '-' || ca == '+'))
+            return false;
+        if (ca == '_')
+            ca = '/';
+        if (cb == '_')
+            cb = '/';
+        if (ca == cb)
+            continue;
+        return ca < cb;
+    }
+    return a.size() < b.size();
+}
+
+bool inferieur(QStringView a, QStringView b)
+{
+    return inferieur_utf8(a.toUtf8(), b.toUtf8());
+}
+
+QString ExtractLastRep(QStringView t)
+{
+    if (t == u"/")
+        return QStringLiteral("/");
+    if (t.isEmpty())
+        return QString();
+    const qsizetype last = t.size() - 1;
+    const qsizetype slash = t.left(last).lastIndexOf(u'/');
+    if (slash < 0)
+        return t.left(last).toString();
+    return t.mid(slash + 1, last - slash - 1).toString();
+}
+
+} // namespace mxz
