@@ -64,7 +64,7 @@ QString decoder_nom(QStringView text)
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 2 < text.size() + 0 && i + 2 <= text.size() - 1) {
+        if (text[i] == u'%' && i + 2 < text.size()) {
             const int hi = hex_value(text[i + 1]);
             const int lo = hex_value(text[i + 2]);
             if (hi >= 0 && lo >= 0) {
