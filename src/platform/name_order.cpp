@@ -22,8 +22,7 @@ bool inferieur_utf8(const QByteArray& a, const QByteArray& b)
             ca = '/';
         if (cb == '_')
             cb = '/';
-        if (ca == cb)
-            continue;
+        // Decided at the first difference, even when "_" meets "/".
         return ca < cb;
     }
     return a.size() < b.size();

@@ -1,0 +1,92 @@
+#include "catalogue/album_scan.h"
+
+#include "catalogue/album_names.h"
+#include "catalogue/dir_cache.h"
+#include "catalogue/library_scan.h"
+#include "platform/name_codec.h"
+#include "platform/name_order.h"
+#include "platform/number_format.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace mxz {
+
+std::vector<ScannedAlbum> ScanAlbums(const QString& folder, const AlbumScanOptions& options)
+{
+    std::vector<ScannedAlbum> out;
+    DirCache cache;
+    const QByteArray dir = folder_bytes(folder);
+    const QString dir_text = QFile::decodeName(dir);
+    for (const DirCache::Entry& e : cache.list(dir)) {
+        const QString name = QFile::decodeName(e.name);
+        const QString path = dir_text + name;
+        const AlbumFileName kind = reconnaitre_album(name);
+        if (kind.is_album) {
+            const QStringList members =
+                options.gestion_packs ? options.gestion_packs(path) : QStringList();
+            double size = kind.is_rar ? double(CalcTaille_rar(cache, dir, e.name, kind.multipart_rar))
+                                      : double(cache.size_of(dir, e));
+            if (members.size() >= 2) {
+                size /= double(members.size());
+                for (const QString& m : members) {
+                    const qsizetype slash = m.lastIndexOf(u'/');
+                    const QString member_name =
+                        ExtractLastRep(slash >= 0 ? QStringView(m).left(slash + 1) : QStringView());
+                    out.push_back(ScannedAlbum{member_name, member_name, size,
+                                               u'>' + path + u'|' + m, 2});
+                }
+            } else {
+                const QString caption = album_caption(name);
+                out.push_back(ScannedAlbum{caption, caption, size, path, 0});
+            }
+        } else if (e.folder && cache.holds_image(dir, e)) {
+            const double size = double(CalcTaille_fichiers(cache, dir + e.name + '/', true));
+            out.push_back(ScannedAlbum{name, name, size, path + u'/', 0});
+        }
+    }
+    return out;
+}
+
+QString encoder_locator(const QString& locator)
+{
+    if (locator.startsWith(u'>')) {
+        const qsizetype bar = locator.indexOf(u'|');
+        if (bar > 0)
+            return u'>' + encoder_nom(QStringView(locator).mid(1, bar - 1)) + u'|' +
+                   encoder_nom(QStringView(locator).mid(bar + 1));
+    }
+    return encoder_nom(locator);
+}
+
+QString decoder_locator(QStringView encoded)
+{
+    return decoder_nom(encoded);
+}
+
+QList<ListItem> albums_to_items(const std::vector<ScannedAlbum>& albums, const QLocale& loc)
+{
+    QList<ListItem> items;
+    items.reserve(qsizetype(albums.size()));
+    for (const ScannedAlbum& a : albums) {
+        ListItem it;
+        it.caption = a.caption;
+        it.sub = {format_thousands(qRound64(a.bytes), loc), encoder_locator(a.locator)};
+        it.image = a.image;
+        items.append(std::move(it));
+    }
+    return items;
+}
+
+QList<ListItem> Maj_Albums(QStringView sources, const AlbumScanOptions& options, const QLocale& loc)
+{
+    QList<ListItem> items;
+    for (const QString& src : separer_sources(sources)) {
+        if (src.endsWith(QStringLiteral(".bdlst")))
+            continue;
+        items.append(albums_to_items(ScanAlbums(src, options), loc));
+    }
+    return items;
+}
+
+} // namespace mxz

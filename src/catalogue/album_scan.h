@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/list_model.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <functional>
+
+namespace mxz {
+
+// One album found in a Series folder.
+struct ScannedAlbum
+{
+    QString caption;   // what the album list shows
+    QString name;      // what a listing line shows (same text)
+    double bytes = 0;  // its size; pack members share their archive's size evenly
+    QString locator;   // decoded: a path, a folder path ending "/", or ">" + pack + "|" + page
+    int image = 0;     // 0 album, 2 pack member
+};
+
+struct AlbumScanOptions
+{
+    // When set, archives are split into their pack members: the function
+    // returns the inner path of each member's first page (fewer than two
+    // means the archive is one album).
+    std::function<QStringList(const QString& archive_path)> gestion_packs;
+};
+
+// The albums lying directly in one folder, in the order the file system
+// lists them: album files, and sub-folders that hold pictures.  Sizes count
+// every volume of a RAR set, and every file of a picture folder.
+std::vector<ScannedAlbum> ScanAlbums(const QString& folder, const AlbumScanOptions& options = {});
+
+// Album list items: caption, size in bytes with group separators, the
+// encoded locator, image index.
+QList<ListItem> albums_to_items(const std::vector<ScannedAlbum>& albums,
+                                const QLocale& loc = QLocale::system());
+
+// The albums of a whole "?"-joined source list, as the album list shows them.
+// Sources naming a CD catalogue file are left to the CD code (skipped here).
+QList<ListItem> Maj_Albums(QStringView sources, const AlbumScanOptions& options = {},
+                           const QLocale& loc = QLocale::system());
+
+// The encoded form of a locator, as sub-item 1 of an album item holds it;
+// pack locators keep their ">" and "|" markers.
+QString encoder_locator(const QString& locator);
+QString decoder_locator(QStringView encoded);
+
+} // namespace mxz

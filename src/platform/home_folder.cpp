@@ -1,0 +1,78 @@
+#include "platform/home_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace mxz {
+
+namespace {
+
+QString with_slash(QString p)
+{
+    if (!p.endsWith(u'/'))
+        p += u'/';
+    return p;
+}
+
+bool can_create_files_in(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral(".mxz-probe-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+HomeFolder::HomeFolder(QString folder, QString base_name)
+    : folder_(with_slash(std::move(folder))), base_(std::move(base_name))
+{
+}
+
+HomeFolder HomeFolder::for_executable(const QString& exe_path)
+{
+    const QFileInfo exe(exe_path);
+    const QString exe_folder = with_slash(exe.absolutePath());
+    const QString base = exe.completeBaseName().isEmpty() ? QStringLiteral("mxzzuvariru")
+                                                          : exe.completeBaseName();
+    if (can_create_files_in(exe_folder))
+        return HomeFolder(exe_folder, base);
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString home = with_slash(data) + QStringLiteral("mxzzuvariru/");
+    QDir().mkpath(home);
+    return HomeFolder(home, base);
+}
+
+QString HomeFolder::profile_list_file(int profile_index) const
+{
+    return folder_ + base_ + QString::number(profile_index) + QStringLiteral(".bdlist");
+}
+
+WorkFolderLock::WorkFolderLock(const QString& home_folder)
+{
+    const QString home = with_slash(home_folder);
+    for (int n = 1; n < 100; ++n) {
+        const QString name = n == 1 ? QStringLiteral("tmp") : QStringLiteral("tmp-%1").arg(n);
+        auto lock = std::make_unique<QLockFile>(home + name + QStringLiteral(".lock"));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) {
+            if (lock->error() == QLockFile::LockFailedError)
+                continue; // held by a live process
+            // The home cannot take a lock file: use the plain folder.
+            lock.reset();
+        }
+        path_ = home + name + u'/';
+        lock_ = std::move(lock);
+        created_ = QDir().mkpath(path_);
+        return;
+    }
+    path_ = home + QStringLiteral("tmp/");
+    created_ = QDir().mkpath(path_);
+}
+
+WorkFolderLock::~WorkFolderLock() = default;
+
+} // namespace mxz

@@ -1,0 +1,54 @@
+#pragma once
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+namespace mxz {
+
+// Where the program keeps its files.  Everything lives in one home folder:
+// the executable's folder when files can be created there (portable use, the
+// build tree), otherwise $XDG_DATA_HOME/mxzzuvariru.  Folder paths end with "/".
+class HomeFolder
+{
+public:
+    // Chooses the home for an executable at exe_path.
+    static HomeFolder for_executable(const QString& exe_path);
+    // A home at an explicit folder (tests, the tool).
+    explicit HomeFolder(QString folder, QString base_name = QStringLiteral("mxzzuvariru"));
+
+    const QString& folder() const { return folder_; }
+    QString settings_file() const { return folder_ + base_ + QStringLiteral(".ini"); }
+    QString profile_list_file(int profile_index) const;
+    QString archive_folder() const { return folder_ + QStringLiteral("sauv/"); }
+    QString translate_folder() const { return folder_ + QStringLiteral("translate/"); }
+    QString img_folder() const { return folder_ + QStringLiteral("img/"); }
+    QString preview_html() const { return folder_ + QStringLiteral("~tmp.html"); }
+
+private:
+    QString folder_;
+    QString base_;
+};
+
+// The work folder H/tmp/, held through a lock file for the life of the
+// process.  When another live process holds it, H/tmp-2/, H/tmp-3/, ... are
+// tried, so two processes never empty each other's work folder.
+class WorkFolderLock
+{
+public:
+    explicit WorkFolderLock(const QString& home_folder);
+    ~WorkFolderLock();
+    WorkFolderLock(const WorkFolderLock&) = delete;
+    WorkFolderLock& operator=(const WorkFolderLock&) = delete;
+
+    // The folder path ending with "/"; it exists when created() is true.
+    const QString& path() const { return path_; }
+    bool created() const { return created_; }
+
+private:
+    QString path_;
+    bool created_ = false;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+} // namespace mxz

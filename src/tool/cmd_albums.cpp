@@ -1,0 +1,35 @@
+#include "catalogue/album_scan.h"
+#include "tool/tool_command.h"
+
+namespace {
+
+using namespace mxz;
+
+// Prints the albums of a Series source list ("?"-joined, as a Series item
+// stores it) in list order: caption, size, locator, CD name, image index.
+int albums(const QStringList& args)
+{
+    bool packs = false;
+    QString sources;
+    for (const QString& a : args) {
+        if (a == u"--packs")
+            packs = true;
+        else
+            sources = a;
+    }
+    AlbumScanOptions options;
+    (void)packs; // pack members are listed once the archive engines are wired
+    const QLocale loc = QLocale::system();
+    QList<ListItem> items = Maj_Albums(sources, options, loc);
+    sort_list_items(items, list_collator(loc));
+    QString text;
+    for (const ListItem& it : items)
+        text += it.caption + u'\t' + it.sub_item(0) + u'\t' + it.sub_item(1) + u'\t' +
+                it.sub_item(2) + u'\t' + QString::number(it.image) + u'\n';
+    tool::out(text);
+    return 0;
+}
+
+tool::ToolCommand reg("albums", "[--packs] SOURCES", albums);
+
+} // namespace

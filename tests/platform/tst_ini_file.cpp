@@ -1,0 +1,165 @@
+#include "platform/ini_file.h"
+#include "platform/number_format.h"
+#include "platform/text_codec.h"
+#include "platform/vcl_colour.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mxz;
+
+namespace {
+
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write_all(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TstIniFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reads_values_without_regard_to_case()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        write_all(path, "; comment\n[Config]\nMXZ = a=b?c \nracine=-1\n[screen]\nwidth=800\n");
+        IniFile ini(path);
+        QCOMPARE(ini.read_string(u"config", u"mxz", {}), QStringLiteral("a=b?c"));
+        QCOMPARE(ini.read_int(u"CONFIG", u"Racine", -2), -1);
+        QCOMPARE(ini.read_int(u"screen", u"width", 640), 800);
+        QCOMPARE(ini.read_int(u"screen", u"height", 480), 480);
+    }
+
+    void unparsable_values_give_defaults()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        write_all(path, "[s]\ni=12abc\nb=yes\nf=zero\nc=clNothing\nh=$1F\n");
+        IniFile ini(path);
+        QCOMPARE(ini.read_int(u"s", u"i", 7), 7);
+        QCOMPARE(ini.read_bool(u"s", u"b", true), true);
+        QCOMPARE(ini.read_float(u"s", u"f", 0.25), 0.25);
+        QCOMPARE(ini.read_colour(u"s", u"c", Qt::red), QColor(Qt::red));
+        QCOMPARE(ini.read_int(u"s", u"h", 0), 31);
+        QCOMPARE(ini.read_bool(u"s", u"h", false), true);
+    }
+
+    void write_keeps_other_lines_and_order()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        write_all(path, "[a]\n; keep me\nx=1\n\n[b]\ny=2\n");
+        IniFile ini(path);
+        ini.write_int(u"A", u"X", 5);
+        ini.write_string(u"a", u"new", "v");
+        ini.write_bool(u"c", u"flag", true);
+        QVERIFY(ini.save());
+        QCOMPARE(read_all(path), QByteArray("[a]\n; keep me\nx=5\nnew=v\n\n[b]\ny=2\n\n[c]\nflag=1\n"));
+    }
+
+    void missing_file_is_created_by_first_save()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sub.ini");
+        IniFile ini(path);
+        QVERIFY(!ini.exists());
+        QCOMPARE(ini.read_string(u"x", u"y", "def"), QStringLiteral("def"));
+        ini.write_float(u"config", u"ratio", 0.5);
+        QVERIFY(ini.save());
+        QCOMPARE(IniFile(path).read_float(u"config", u"ratio", 0), 0.5);
+    }
+
+    void failed_save_leaves_file_intact()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ro/a.ini");
+        QVERIFY(QDir().mkpath(dir.filePath("ro")));
+        write_all(path, "[a]\nx=1\n");
+        QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
+        IniFile ini(path);
+        ini.write_int(u"a", u"x", 2);
+        if (ini.save()) // running as root ignores folder permissions
+            QSKIP("folder permissions are not enforced for this user");
+        QCOMPARE(read_all(path), QByteArray("[a]\nx=1\n"));
+        QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void windows_1252_file_is_read()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        write_all(path, "[langue]\nlangue=Fran\xe7" "ais \x80\n");
+        QCOMPARE(IniFile(path).read_string(u"langue", u"langue", {}),
+                 QString::fromUtf8("Français €"));
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("yellow") << "clYellow" << QColor(255, 255, 0);
+        QTest::newRow("navy is BGR") << "clNavy" << QColor(0, 0, 128);
+        QTest::newRow("skyblue") << "clSkyBlue" << QColor(0xA6, 0xCA, 0xF0);
+        QTest::newRow("hex BGR") << "$00123456" << QColor(0x56, 0x34, 0x12);
+    }
+    void colours()
+    {
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        QCOMPARE(colour_from_text(text).value(), colour);
+        QCOMPARE(colour_to_text(colour), text);
+    }
+
+    void cp437_box_drawing() { QCOMPARE(decode_cp437("\xC9\xCD\xBB"), QString::fromUtf8("╔═╗")); }
+
+    void size_texts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("mo_text");
+        QTest::addColumn<double>("mo");
+        QTest::addColumn<QString>("bytes_text");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("fr") << "fr_FR" << QString::fromUtf8("1\u202f234,56 Mo") << 1234.56
+                            << QString::fromUtf8("1\u00a0234\u00a0567") << qint64(1234567);
+        QTest::newRow("en") << "en_US" << "1,234.56 MB" << 1234.56 << "1,234,567" << qint64(1234567);
+        QTest::newRow("de") << "de_DE" << "1.234,56 Mo" << 1234.56 << "1.234.567" << qint64(1234567);
+    }
+    void size_texts()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, mo_text);
+        QFETCH(double, mo);
+        QFETCH(QString, bytes_text);
+        QFETCH(qint64, bytes);
+        const QLocale loc(locale);
+        QCOMPARE(suppr_Mo_int(mo_text, loc).value(), mo);
+        QCOMPARE(suppr_space_int(bytes_text, loc).value(), bytes);
+        // What we write, we read back.
+        QCOMPARE(suppr_Mo_int(format_mo(mo, "Mo", loc), loc).value(), mo);
+        QCOMPARE(suppr_space_int(format_thousands(bytes, loc), loc).value(), bytes);
+    }
+
+    void size_parser_errors()
+    {
+        const QLocale loc("fr_FR");
+        QCOMPARE(suppr_Mo_int(u"12", loc).value(), 0.0); // no blank: no unit, counts as 0
+        QVERIFY(!suppr_Mo_int(u"abc Mo", loc));
+        QVERIFY(!suppr_space_int(u"12 Mo", loc));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstIniFile)
+#include "tst_ini_file.moc"
