@@ -1,0 +1,171 @@
+#include "album/album_access.h"
+
+#include "album/imaging/image_ext.h"
+#include "album/libarchive_engine.h"
+#include "album/pdf_pages.h"
+#include "album/work_folder.h"
+
+#include <QFileInfo>
+
+namespace mxz {
+
+namespace {
+
+QString folder_path(const QString& p)
+{
+    return p.endsWith(u'/') ? p : p + u'/';
+}
+
+QString file_name(const QString& entry)
+{
+    return entry.mid(entry.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+AlbumAccess::AlbumAccess(QString rep_travail)
+    : rep_travail_(folder_path(rep_travail)),
+      zip_(std::make_unique<LibarchiveEngine>(LibarchiveEngine::Famille::Zip)),
+      rar_(std::make_unique<LibarchiveEngine>(LibarchiveEngine::Famille::Rar))
+{
+}
+
+AlbumAccess::~AlbumAccess() = default;
+
+bool AlbumAccess::occupe() const
+{
+    return zip_->occupe() || rar_->occupe() || (ace_ && ace_->occupe());
+}
+
+void AlbumAccess::avertir(const QString& texte, const QString& titre) const
+{
+    if (avertir_)
+        avertir_(texte, titre);
+}
+
+AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pack_folder)
+{
+    AlbumExtrait res;
+    res.album_visu = album;
+    effacer_dir(rep_travail_);
+    const AlbumKind kind = album_kind(album);
+    switch (kind) {
+    case AlbumKind::Pdf:
+        res.mode = QStringLiteral("pdf");
+        res.fichiers = pages_pdf(album);
+        return res;
+    case AlbumKind::Zip: {
+        const QStringList sel =
+            pack_folder.isEmpty() ? QStringList{} : QStringList{pack_folder + QStringLiteral("*.*")};
+        if (!zip_->extraire(album, rep_travail_, sel).ok)
+            avertir(album, messages_.erreur);
+        break;
+    }
+    case AlbumKind::Rar:
+        if (!rar_->extraire(album, rep_travail_, {}).ok)
+            avertir(album, messages_.erreur_ouverture);
+        break;
+    case AlbumKind::Ace:
+        if (!ace_) {
+            avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
+            return res;
+        }
+        ace_->extraire(album, rep_travail_, {});
+        break;
+    case AlbumKind::Dossier:
+        res.mode = QStringLiteral("comp");
+        vis_rep(album, trouves_);
+        res.fichiers = trouves_;
+        return res;
+    case AlbumKind::Inconnu:
+        return res;
+    }
+    res.mode = QStringLiteral("comp");
+    res.album_visu = rep_travail_;
+    trouves_.clear();
+    vis_rep_tmp(rep_travail_, trouves_);
+    if (!pack_folder.isEmpty() && kind != AlbumKind::Zip)
+        filtrer_pack(pack_folder, trouves_);
+    res.fichiers = trouves_;
+    return res;
+}
+
+void AlbumAccess::filtrer_pack(const QString& pack_folder, QStringList& list) const
+{
+    const qsizetype n = rep_travail_.size();
+    list.removeIf([&](const QString& f) {
+        return QStringView(f).mid(n, pack_folder.size()) != pack_folder;
+    });
+}
+
+QString AlbumAccess::uncompress_file(const QString& archive, const QString& entry)
+{
+    if (!scan_cd_)
+        effacer_dir(rep_travail_);
+    switch (kind_from_name_exact(archive)) {
+    case AlbumKind::Zip: {
+        zip_->extraire(archive, rep_travail_, {entry});
+        const QString path = rep_travail_ + file_name(entry);
+        return QFileInfo(path).isFile() ? path : QStringLiteral("0");
+    }
+    case AlbumKind::Rar:
+        rar_->extraire(archive, rep_travail_, {entry});
+        return premiere_image(rep_travail_);
+    case AlbumKind::Ace:
+        if (!ace_) {
+            avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
+            return QStringLiteral("0");
+        }
+        if (!QFileInfo(archive).isFile()) {
+            avertir(messages_.fichier_introuvable, archive);
+            return QStringLiteral("0");
+        }
+        ace_->extraire(archive, rep_travail_, {entry});
+        return premiere_image(rep_travail_);
+    default:
+        return QStringLiteral("0");
+    }
+}
+
+QStringList AlbumAccess::lister_album(const QString& album, const QString& destination,
+                                      QString* mode)
+{
+    if (!destination.isEmpty())
+        effacer_dir(destination);
+    switch (album_kind(album)) {
+    case AlbumKind::Pdf:
+        if (mode)
+            *mode = QStringLiteral("pdf");
+        return pages_pdf(album);
+    case AlbumKind::Zip: {
+        QStringList images;
+        for (const QString& e : zip_->lister(album))
+            if (is_image_name(e))
+                images << e;
+        return images;
+    }
+    case AlbumKind::Rar:
+        return rar_->lister(album);
+    case AlbumKind::Ace:
+        if (!ace_) {
+            avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
+            return {};
+        }
+        return ace_->lister(album);
+    case AlbumKind::Dossier:
+        if (mode)
+            *mode = QStringLiteral("comp");
+        vis_rep(album, trouves_);
+        return trouves_;
+    case AlbumKind::Inconnu:
+        break;
+    }
+    return {};
+}
+
+QString AlbumAccess::extraire_page_pdf(int index, const QString& pdf)
+{
+    return mxz::extraire_page_pdf(index, pdf, rep_travail_);
+}
+
+} // namespace mxz

@@ -1,0 +1,98 @@
+#pragma once
+#include "album/album_kind.h"
+#include "album/archive_engine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace mxz {
+
+// Texts of the messages shown while albums are read, French by default; the
+// window replaces them with the current language's.
+struct MessagesAlbum
+{
+    QString erreur = QStringLiteral("Erreur");
+    QString erreur_ouverture = QStringLiteral("Erreur d'ouverture du fichier");
+    QString dll_introuvable = QStringLiteral("dll introuvable");
+    QString erreur_minuscule = QStringLiteral("erreur");
+    QString fichier_introuvable = QStringLiteral("Fichier introuvable");
+};
+
+// What the viewer gets back from extraire_album.
+struct AlbumExtrait
+{
+    QStringList fichiers; // raw file list (PDF: "Page 1".."Page N")
+    QString mode;         // "pdf", "comp", or "" when nothing could be read
+    QString album_visu;   // the album path, or the work folder once extracted
+};
+
+// Reads albums into the work folder.  Owns one engine per archive family
+// for the whole run; the ACE engine is plugged in from outside.  Every
+// message goes through the `avertir` callback (text, caption) so that the
+// window decides how to show it.  Paths are decoded file-system paths;
+// folder paths end with "/".
+class AlbumAccess
+{
+public:
+    using Avertir = std::function<void(const QString& texte, const QString& titre)>;
+
+    explicit AlbumAccess(QString rep_travail);
+    ~AlbumAccess();
+
+    const QString& rep_travail() const { return rep_travail_; }
+    void set_avertir(Avertir fn) { avertir_ = std::move(fn); }
+    void set_messages(const MessagesAlbum& m) { messages_ = m; }
+    void set_moteur_ace(std::unique_ptr<ArchiveEngine> engine) { ace_ = std::move(engine); }
+    // While a CD is being catalogued, single-entry extraction keeps what the
+    // work folder already holds.
+    void set_scan_cd(bool on) { scan_cd_ = on; }
+
+    ArchiveEngine& moteur_zip() { return *zip_; }
+    ArchiveEngine& moteur_rar() { return *rar_; }
+    ArchiveEngine* moteur_ace() { return ace_.get(); }
+    // True while an extraction is under way: input meanwhile is deferred.
+    bool occupe() const;
+
+    // Empties the work folder and extracts the whole album (only the pack
+    // member in `pack_folder` when that is not empty).  PDF albums are not
+    // extracted: their page list comes back and pages are dumped one by one.
+    AlbumExtrait extraire_album(const QString& album, const QString& pack_folder);
+
+    // Keeps the files of `list` (paths below the work folder) whose folder
+    // below the work folder begins with `pack_folder`, in order.
+    void filtrer_pack(const QString& pack_folder, QStringList& list) const;
+
+    // Extracts one entry (the cover of a pack member) into the work folder;
+    // the extension must be written in lower case.  Returns the file, or "0".
+    QString uncompress_file(const QString& archive, const QString& entry);
+
+    // Entry names of an album without extracting it: zip picture entries,
+    // every rar and ACE entry, PDF page names, or the files of a folder, in
+    // archive (or file-system) order.  A non-empty `destination` is emptied
+    // first.  `mode` receives "pdf" or "comp" where the kind sets one.
+    QStringList lister_album(const QString& album, const QString& destination,
+                             QString* mode = nullptr);
+
+    // One PDF page into the work folder; see extraire_page_pdf.
+    QString extraire_page_pdf(int index, const QString& pdf);
+
+    // The found-files list the folder listings fill.
+    const QStringList& fichiers_trouves() const { return trouves_; }
+
+private:
+    void avertir(const QString& texte, const QString& titre) const;
+
+    QString rep_travail_;
+    std::unique_ptr<ArchiveEngine> zip_;
+    std::unique_ptr<ArchiveEngine> rar_;
+    std::unique_ptr<ArchiveEngine> ace_;
+    Avertir avertir_;
+    MessagesAlbum messages_;
+    QStringList trouves_;
+    bool scan_cd_ = false;
+};
+
+} // namespace mxz

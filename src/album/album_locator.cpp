@@ -1,0 +1,54 @@
+#include "album/album_locator.h"
+
+#include "platform/name_codec.h"
+
+namespace mxz {
+
+namespace {
+
+constexpr qsizetype kCdPrefix = 12; // "*" and the 11-character cover copy name
+
+void decode_plain_or_pack(QStringView text, AlbumLocator& loc)
+{
+    // ">" and "|" are encoded inside names, so the raw ones are separators.
+    if (text.startsWith(u'>')) {
+        const qsizetype bar = text.indexOf(u'|');
+        loc.pack = true;
+        if (bar < 0) {
+            loc.fichier = decoder_nom(text.mid(1));
+            return;
+        }
+        loc.fichier = decoder_nom(text.mid(1, bar - 1));
+        loc.entree_pack = decoder_nom(text.mid(bar + 1));
+        loc.dossier_pack = partie_dossier(loc.entree_pack);
+        return;
+    }
+    loc.fichier = decoder_nom(text);
+}
+
+} // namespace
+
+QString partie_dossier(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+AlbumLocator decoder_locator(const QString& locator)
+{
+    AlbumLocator loc;
+    if (locator.startsWith(u'*')) {
+        loc.sur_cd = true;
+        loc.copie_couverture = locator.mid(1, kCdPrefix - 1);
+        decode_plain_or_pack(QStringView(locator).mid(qMin(kCdPrefix, locator.size())), loc);
+        return loc;
+    }
+    decode_plain_or_pack(locator, loc);
+    return loc;
+}
+
+QString locator_pack(const QString& archive, const QString& inner_path)
+{
+    return u'>' + encoder_nom(archive) + u'|' + encoder_nom(inner_path);
+}
+
+} // namespace mxz

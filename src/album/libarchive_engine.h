@@ -1,0 +1,31 @@
+#pragma once
+#include "album/archive_engine.h"
+
+namespace mxz {
+
+// Zip and rar archives through libarchive.  Both families read zip, RAR 4 and
+// RAR 5 (comic archives are often mislabelled), and differ in what the
+// album code expects of them:
+//   Zip: entries land directly in the destination under their file name
+//        (folder parts dropped); a selection matches paths exactly.
+//   Rar: archive folders are kept below the destination; a selection
+//        matches paths without regard to case; volumes lying beside the
+//        first one are read with it.
+// Nothing is ever written outside the destination: absolute paths and ".."
+// are neutralised, links and special files are not created, and an
+// existing link in the way is not followed.
+class LibarchiveEngine final : public ArchiveEngine
+{
+public:
+    enum class Famille { Zip, Rar };
+    explicit LibarchiveEngine(Famille famille) : famille_(famille) {}
+
+    QStringList lister(const QString& archive) override;
+    ResultatExtraction extraire(const QString& archive, const QString& destination,
+                                const QStringList& selection) override;
+
+private:
+    Famille famille_;
+};
+
+} // namespace mxz

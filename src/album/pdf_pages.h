@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace mxz {
+
+// Page list of a PDF album: "Page 1" .. "Page N"; empty when the file is not
+// a PDF that opens without a password.
+QStringList pages_pdf(const QString& pdf);
+
+// Writes the pictures of one page (1-based, clamped to the document) as
+// root + "-NNN.jpg|.ppm|.pbm".  A page that draws no picture (text, vector
+// art) is rendered at 72 dpi instead and written as root + "-000.ppm".
+// Returns the files written in drawing order, empty when the document does
+// not open.
+QStringList dump_page_pdf(const QString& pdf, int page, const QString& root);
+
+// Page `index` (0-based) of a PDF album into the work folder, emptied first
+// so that no earlier page's pictures can be taken for this one.  Returns the
+// page's first picture, "0" when there is none.
+QString extraire_page_pdf(int index, const QString& pdf, const QString& work_folder);
+
+} // namespace mxz
