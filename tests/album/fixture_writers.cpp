@@ -115,14 +115,14 @@ QStringList write_stored_rar(const QString& base, const QList<Entry>& entries, R
         QByteArray data;
         bool before, after;
     };
-    QList<QList<Piece>> volumes{{}};
+    QList<QList<Piece>> volumes(1);
     int room = volume_data;
     for (const Entry& e : entries) {
         qsizetype off = 0;
         bool first = true;
         do {
             if (room <= 0 && naming != RarNaming::Single) {
-                volumes.append({});
+                volumes.append(QList<Piece>());
                 room = volume_data;
             }
             const qsizetype take = naming == RarNaming::Single

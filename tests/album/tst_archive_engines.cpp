@@ -1,0 +1,344 @@
+// The zip and rar engines on real archives: order, layout on disk, volumes,
+// selections, and hostile or damaged input.
+#include "album/libarchive_engine.h"
+#include "fixture_writers.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mxz;
+using fixtures::Entry;
+
+namespace {
+
+QByteArray md5_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "missing";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex();
+}
+
+// Every file below a folder, relative, sorted.
+QStringList tree(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+QString rar_fixture(const char* name)
+{
+    return QStringLiteral(MXZ_FIXTURES_DIR "/rar/") + QLatin1String(name);
+}
+
+} // namespace
+
+class TestArchiveEngines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void zip_lists_in_archive_order_and_extracts_flat_data();
+    void zip_lists_in_archive_order_and_extracts_flat();
+    void zip_selection();
+    void hostile_names_stay_inside();
+    void damaged_and_encrypted_zip_give_what_can_be_read();
+    void real_rar_sets_data();
+    void real_rar_sets();
+    void rar_keeps_folders_and_selects_without_case();
+    void written_rar_volumes_data();
+    void written_rar_volumes();
+    void rar_encrypted_entries_are_skipped();
+    void missing_archive();
+};
+
+void TestArchiveEngines::zip_lists_in_archive_order_and_extracts_flat_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::newRow("stored") << int(fixtures::ZipMethod::Store);
+    QTest::newRow("deflated") << int(fixtures::ZipMethod::Deflate);
+}
+
+void TestArchiveEngines::zip_lists_in_archive_order_and_extracts_flat()
+{
+    QFETCH(int, method);
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("a.cbz");
+    const QByteArray p1 = fixtures::jpeg(8, 8, Qt::red), p2 = fixtures::jpeg(9, 9, Qt::blue);
+    QVERIFY(fixtures::write_zip(zip,
+                                {{"b/", {}, true},
+                                 {"b/02.jpg", p2},
+                                 {"a/01.jpg", p1},
+                                 {"info.nfo", "hello"}},
+                                fixtures::ZipMethod(method)));
+    LibarchiveEngine zipe(LibarchiveEngine::Famille::Zip);
+    QCOMPARE(zipe.lister(zip), (QStringList{"b/", "b/02.jpg", "a/01.jpg", "info.nfo"}));
+
+    const QString out = tmp.filePath("w");
+    const ResultatExtraction r = zipe.extraire(zip, out, {});
+    QVERIFY(r.ok);
+    QCOMPARE(r.fichiers_ecrits, 3);
+    QCOMPARE(tree(out), (QStringList{"01.jpg", "02.jpg", "info.nfo"}));
+    QCOMPARE(md5_of(out + "/01.jpg"), QCryptographicHash::hash(p1, QCryptographicHash::Md5).toHex());
+    QVERIFY(!zipe.occupe());
+}
+
+void TestArchiveEngines::zip_selection()
+{
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("p.zip");
+    QVERIFY(fixtures::write_zip(zip,
+                                {{"T1/01.jpg", "a"},
+                                 {"T1/02.jpg", "b"},
+                                 {"T2/01.jpg", "c"},
+                                 {"t1/03.jpg", "d"}},
+                                fixtures::ZipMethod::Deflate));
+    LibarchiveEngine e(LibarchiveEngine::Famille::Zip);
+    const QString folder = tmp.filePath("f");
+    QVERIFY(e.extraire(zip, folder, {"T1/*.*"}).ok);
+    QCOMPARE(tree(folder), (QStringList{"01.jpg", "02.jpg"}));
+    QCOMPARE(md5_of(folder + "/01.jpg"), QCryptographicHash::hash("a", QCryptographicHash::Md5).toHex());
+
+    const QString one = tmp.filePath("one");
+    QCOMPARE(e.extraire(zip, one, {"T2/01.jpg"}).fichiers_ecrits, 1);
+    QCOMPARE(tree(one), QStringList{"01.jpg"});
+    QCOMPARE(md5_of(one + "/01.jpg"), QCryptographicHash::hash("c", QCryptographicHash::Md5).toHex());
+    // Zip selections match the case as written.
+    const QString none = tmp.filePath("none");
+    QCOMPARE(e.extraire(zip, none, {"t2/01.jpg"}).fichiers_ecrits, 0);
+}
+
+void TestArchiveEngines::hostile_names_stay_inside()
+{
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("evil.zip");
+    const QList<Entry> evil{{"../escape.jpg", "1"},
+                            {"/tmp/abs-escape.jpg", "2"},
+                            {"a/../../up.jpg", "3"},
+                            {"C:\\win.jpg", "4"}};
+    QVERIFY(fixtures::write_zip(zip, evil, fixtures::ZipMethod::Store));
+    const QStringList rar = fixtures::write_stored_rar(tmp.filePath("evil"), evil,
+                                                       fixtures::RarNaming::Single);
+    QCOMPARE(rar.size(), 1);
+    // A link entry pointing out of the folder, then a file "through" it.
+    const QString linkzip = tmp.filePath("link.zip");
+    {
+        std::unique_ptr<archive, int (*)(archive*)> a(archive_write_new(), archive_write_free);
+        archive_write_set_format_zip(a.get());
+        QCOMPARE(archive_write_open_filename(a.get(), QFile::encodeName(linkzip).constData()),
+                 ARCHIVE_OK);
+        std::unique_ptr<archive_entry, void (*)(archive_entry*)> ae(archive_entry_new(),
+                                                                    archive_entry_free);
+        archive_entry_set_pathname(ae.get(), "d");
+        archive_entry_set_filetype(ae.get(), AE_IFLNK);
+        archive_entry_set_symlink(ae.get(), QFile::encodeName(tmp.path()).constData());
+        archive_write_header(a.get(), ae.get());
+        archive_entry_clear(ae.get());
+        archive_entry_set_pathname(ae.get(), "d/through.jpg");
+        archive_entry_set_filetype(ae.get(), AE_IFREG);
+        archive_entry_set_size(ae.get(), 1);
+        archive_write_header(a.get(), ae.get());
+        archive_write_data(a.get(), "x", 1);
+        QCOMPARE(archive_write_close(a.get()), ARCHIVE_OK);
+    }
+
+    const QString work = tmp.filePath("box/work");
+    auto fresh = [&] {
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+        return work;
+    };
+    LibarchiveEngine zipe(LibarchiveEngine::Famille::Zip);
+    LibarchiveEngine rare(LibarchiveEngine::Famille::Rar);
+
+    zipe.extraire(zip, fresh(), {});
+    QCOMPARE(tree(work), (QStringList{"abs-escape.jpg", "escape.jpg", "up.jpg", "win.jpg"}));
+    rare.extraire(rar[0], fresh(), {});
+    QCOMPARE(tree(work), (QStringList{"a/up.jpg", "escape.jpg", "tmp/abs-escape.jpg", "win.jpg"}));
+    rare.extraire(linkzip, fresh(), {});
+    QCOMPARE(tree(work), QStringList{"d/through.jpg"});
+    QVERIFY(!QFileInfo(work + "/d").isSymLink());
+    zipe.extraire(linkzip, fresh(), {});
+    QCOMPARE(tree(work), QStringList{"through.jpg"});
+
+    QCOMPARE(tree(tmp.filePath("box")), QStringList{"work/through.jpg"});
+    QVERIFY(!QFile::exists(tmp.filePath("escape.jpg")));
+    QVERIFY(!QFile::exists(tmp.filePath("through.jpg")));
+}
+
+void TestArchiveEngines::damaged_and_encrypted_zip_give_what_can_be_read()
+{
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("d.cbz");
+    QByteArray big(200000, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) >> 3);
+    QVERIFY(fixtures::write_zip(zip, {{"01.jpg", "first page"}, {"02.jpg", big}, {"03.jpg", "third"}},
+                                fixtures::ZipMethod::Deflate));
+    // Spoil the middle of the second entry's compressed data.
+    QFile f(zip);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf("02.jpg") + 100;
+    for (int i = 0; i < 64; ++i)
+        bytes[at + i] = char(~bytes[at + i]);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+
+    LibarchiveEngine e(LibarchiveEngine::Famille::Zip);
+    const QString out = tmp.filePath("w");
+    const ResultatExtraction r = e.extraire(zip, out, {});
+    QVERIFY(!r.ok);
+    QVERIFY(tree(out).contains("01.jpg"));
+    QVERIFY(!tree(out).contains("02.jpg")); // no half page left behind
+
+    // Cut short: the entries before the cut are still listed and read.
+    const QString cut = tmp.filePath("cut.cbz");
+    QVERIFY(QFile::copy(zip, cut));
+    QVERIFY(QFile::resize(cut, bytes.indexOf("02.jpg") + 10));
+    const QString out2 = tmp.filePath("w2");
+    e.extraire(cut, out2, {});
+    QCOMPARE(tree(out2), QStringList{"01.jpg"});
+
+    // Encrypted entries are skipped, the plain ones extracted.
+    const QString enc = tmp.filePath("enc.zip");
+    if (!fixtures::write_zip(enc, {{"secret.jpg", "x"}}, fixtures::ZipMethod::Store, "pw"))
+        QSKIP("this libarchive cannot write encrypted zips");
+    const QString out3 = tmp.filePath("w3");
+    QVERIFY(!e.extraire(enc, out3, {}).ok);
+    QCOMPARE(tree(out3), QStringList{});
+    QCOMPARE(e.lister(enc), QStringList{"secret.jpg"});
+}
+
+void TestArchiveEngines::real_rar_sets_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QByteArray>("md5");
+    QTest::newRow("rar4 links and folders")
+        << rar_fixture("test_read_format_rar.rar")
+        << QStringList{"test.txt", "testlink", "testdir/test.txt", "testdir", "testemptydir"}
+        << "testdir/test.txt" << QByteArray("f03f566a28784ddb31d216e6a5056e83");
+    QTest::newRow("rar5 solid")
+        << rar_fixture("test_read_format_rar5_solid.rar")
+        << QStringList{"test.bin", "test1.bin", "test2.bin", "test3.bin", "test4.bin",
+                       "test5.bin", "test6.bin"}
+        << "test6.bin" << QByteArray("c7333a188fb1d2bf893bd5d7d7764879");
+    QTest::newRow("rar4 volumes part1..part6")
+        << rar_fixture("test_rar_multivolume_multiple_files.part1.rar")
+        << QStringList{"LibarchiveAddingTest2.html", "LibarchiveAddingTest.html"}
+        << "LibarchiveAddingTest.html" << QByteArray("78943e839b05c89a973845de122285a2");
+    QTest::newRow("rar5 volumes part01..part08")
+        << rar_fixture("test_read_format_rar5_multiarchive.part01.rar")
+        << QStringList{"home/antek/temp/build/unrar5/libarchive/bin/bsdcat_test",
+                       "home/antek/temp/build/unrar5/libarchive/bin/bsdtar_test"}
+        << "home/antek/temp/build/unrar5/libarchive/bin/bsdtar_test"
+        << QByteArray("874aa932ed9fcd7bd5e96911f64c814b");
+}
+
+void TestArchiveEngines::real_rar_sets()
+{
+    QFETCH(QString, first);
+    QFETCH(QStringList, names);
+    QFETCH(QString, check);
+    QFETCH(QByteArray, md5);
+    LibarchiveEngine e(LibarchiveEngine::Famille::Rar);
+    QCOMPARE(e.lister(first), names);
+    QTemporaryDir tmp;
+    const ResultatExtraction r = e.extraire(first, tmp.path(), {});
+    QVERIFY(r.ok);
+    QCOMPARE(md5_of(tmp.filePath(check)), md5);
+    // The link entry is not created.
+    QVERIFY(!QFileInfo(tmp.filePath("testlink")).isSymLink());
+}
+
+void TestArchiveEngines::rar_keeps_folders_and_selects_without_case()
+{
+    QTemporaryDir tmp;
+    const QStringList vols = fixtures::write_stored_rar(
+        tmp.filePath("s"), {{"T1", {}, true}, {"T1/01.jpg", "one"}, {"T2/01.jpg", "two"}},
+        fixtures::RarNaming::Single);
+    QCOMPARE(vols.size(), 1);
+    LibarchiveEngine e(LibarchiveEngine::Famille::Rar);
+    QCOMPARE(e.lister(vols[0]), (QStringList{"T1", "T1/01.jpg", "T2/01.jpg"}));
+    const QString out = tmp.filePath("w");
+    QVERIFY(e.extraire(vols[0], out, {}).ok);
+    QCOMPARE(tree(out), (QStringList{"T1/01.jpg", "T2/01.jpg"}));
+    const QString sel = tmp.filePath("sel");
+    QCOMPARE(e.extraire(vols[0], sel, {"t2/01.JPG"}).fichiers_ecrits, 1);
+    QCOMPARE(tree(sel), QStringList{"T2/01.jpg"});
+}
+
+void TestArchiveEngines::written_rar_volumes_data()
+{
+    QTest::addColumn<int>("naming");
+    QTest::addColumn<QString>("opened"); // suffix of the volume the album names
+    QTest::newRow("x.part1.rar, x.part2.rar, ...") << int(fixtures::RarNaming::NewParts)
+                                                   << ".part1.rar";
+    QTest::newRow("x.rar, x.r00, x.r01, ...") << int(fixtures::RarNaming::OldVolumes) << ".rar";
+}
+
+void TestArchiveEngines::written_rar_volumes()
+{
+    QFETCH(int, naming);
+    QFETCH(QString, opened);
+    QTemporaryDir tmp;
+    QList<Entry> pages;
+    for (int i = 1; i <= 5; ++i)
+        pages << Entry{QStringLiteral("Tome/%1.jpg").arg(i, 2, 10, QLatin1Char('0')),
+                       fixtures::jpeg(40 + i, 30, QColor::fromHsv(i * 60, 200, 200))};
+    const QStringList vols =
+        fixtures::write_stored_rar(tmp.filePath("x"), pages, fixtures::RarNaming(naming), 700);
+    QVERIFY(vols.size() >= 4);
+    QVERIFY(vols[0].endsWith(opened));
+    LibarchiveEngine e(LibarchiveEngine::Famille::Rar);
+    QCOMPARE(e.lister(vols[0]).size(), 5);
+    const QString out = tmp.filePath("w");
+    QVERIFY(e.extraire(vols[0], out, {}).ok);
+    for (const Entry& p : pages)
+        QCOMPARE(md5_of(out + "/" + p.name), QCryptographicHash::hash(p.data, QCryptographicHash::Md5).toHex());
+    // A missing middle volume: the pages before the gap still come out.
+    QFile::remove(vols[2]);
+    const QString out2 = tmp.filePath("w2");
+    e.extraire(vols[0], out2, {});
+    QVERIFY(tree(out2).contains("Tome/01.jpg"));
+}
+
+void TestArchiveEngines::rar_encrypted_entries_are_skipped()
+{
+    LibarchiveEngine e(LibarchiveEngine::Famille::Rar);
+    QTemporaryDir tmp;
+    const ResultatExtraction r = e.extraire(rar_fixture("test_read_format_rar4_encrypted.rar"),
+                                            tmp.path(), {});
+    QVERIFY(!r.ok);
+    QCOMPARE(md5_of(tmp.filePath("a.txt")), QByteArray("8bd263c23ec4275eeb8ba22a9ea63b19"));
+    QCOMPARE(md5_of(tmp.filePath("c.txt")), QByteArray("632285983b967cf1f180941e22ba29d0"));
+    QVERIFY(!QFile::exists(tmp.filePath("b.txt")));
+}
+
+void TestArchiveEngines::missing_archive()
+{
+    LibarchiveEngine e(LibarchiveEngine::Famille::Zip);
+    QTemporaryDir tmp;
+    QCOMPARE(e.lister(tmp.filePath("none.zip")), QStringList{});
+    const ResultatExtraction r = e.extraire(tmp.filePath("none.zip"), tmp.filePath("w"), {});
+    QVERIFY(!r.ok);
+    QCOMPARE(r.fichiers_ecrits, 0);
+}
+
+QTEST_GUILESS_MAIN(TestArchiveEngines)
+#include "tst_archive_engines.moc"
