@@ -15,6 +15,11 @@ constexpr int kChannelsUsed[4] = {1, 2, 3, 3};
 // Which channel each byte of a four-byte group belongs to, per variant.
 constexpr int kChannelOf[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 0, 2}, {1, 0, 2, 0}};
 
+int signed_byte(int v)
+{
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(v & 0xFF));
+}
+
 int bit_length(unsigned v)
 {
     int n = 0;
@@ -68,7 +73,8 @@ void AceSound::adjust(Channel& c, int sample)
 {
     const auto& q = quantizer().q;
     ++c.byte_count;
-    const int dif = (predicted(c) - sample) * 8;
+    // Differences are signed bytes: a step from 0x00 to 0xFF is -1, not 255.
+    const int dif = signed_byte(predicted(c) - sample) * 8;
     c.error_sum[0] += std::abs(dif - c.dif_history[0]);
     c.error_sum[1] += std::abs(dif + c.dif_history[0]);
     c.error_sum[2] += std::abs(dif - c.dif_history[1]);
@@ -80,7 +86,7 @@ void AceSound::adjust(Channel& c, int sample)
     c.error_sum[8] += std::abs(dif);
     c.pred_dif_count[0] += q[(dif >> 3) & 0xFF];
     c.pred_dif_count[1] += q[(c.last_byte - sample) & 0xFF];
-    c.last_delta = sample - c.last_byte;
+    c.last_delta = signed_byte(sample - c.last_byte);
     c.last_byte = sample;
 
     if ((c.byte_count & 0x1F) == 0) {
