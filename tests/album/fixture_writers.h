@@ -37,7 +37,7 @@ QStringList write_stored_rar(const QString& base, const QList<Entry>& entries, R
 // PDF of JPEG pages through img2pdf; empty result when img2pdf is missing.
 bool img2pdf(const QString& pdf, const QStringList& jpegs);
 
-// PDF drawn with Qt: one page per entry, "" for a text-only page, else a
+// PDF drawn with Qt (needs a QGuiApplication for its fonts): one page per entry, "" for a text-only page, else a
 // picture of that colour.
 bool qt_pdf(const QString& pdf, const QList<QColor>& pages);
 
