@@ -173,7 +173,9 @@ void AceArchive::add_file_header(const QByteArray& head, int volume_index,
     const unsigned flags = u16(head, 1);
     const bool wide = (flags & kFlag64Bit) != 0;
     const int at = wide ? 19 : 11; // past the two sizes
-    if (!(flags & kFlagAddSize) || head.size() < at + 20 ||
+    // The sizes are read even when the flag announcing them is missing: the
+    // technote makes them part of every file block, and old tools agreed.
+    if (head.size() < at + 20 ||
         (wide != (static_cast<std::uint8_t>(head[0]) == kTypeFile64))) {
         damaged_ = true;
         error_ = QStringLiteral("malformed entry header in %1").arg(volumes_[volume_index]->path());
@@ -260,7 +262,8 @@ bool AceArchive::parse_volume(int volume_index)
     last_volume_number_ = number;
     offset += 4 + head.size();
 
-    while (offset < v.size()) {
+    // A few stray bytes after the last block (padding) are not a block.
+    while (v.size() - offset >= 4) {
         if (!read_block(v, offset, head)) {
             damaged_ = true;
             error_ = QStringLiteral("damaged header at offset %1 of %2").arg(offset).arg(v.path());
