@@ -1,0 +1,18 @@
+#pragma once
+#include <QImage>
+
+namespace mxz {
+
+// Makes img a w x h Format_RGB32 picture, keeping its pixel buffer when it
+// already has that shape and nobody else shares it.  Repeated pages and covers
+// are mostly the same size, and on some machines the first touch of freshly
+// mapped memory costs more than decoding into it; reuse avoids that.  The
+// pixels are left as they were.  Returns false (img emptied) when the size is
+// refused or memory runs out.
+bool prepare_rgb32(QImage& img, int w, int h);
+
+// Fills rows [from, height) with opaque black: the undecoded tail of a
+// damaged file must not show stale pixels from a reused buffer.
+void blank_rows(QImage& img, int from);
+
+} // namespace mxz

@@ -1,0 +1,145 @@
+#include "album/imaging/image_decoder.h"
+
+#include "album/imaging/image_ext.h"
+#include "album/imaging/image_limits.h"
+#include "album/imaging/jpeg_decoder.h"
+#include "album/imaging/pcx_reader.h"
+#include "album/imaging/psd_reader.h"
+#include "album/imaging/psp_reader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+namespace mxz {
+
+namespace {
+
+enum class Kind { None, Jpeg, Qt, Psd, Psp, Pcx };
+
+Kind kind_of(QStringView ext, QByteArray* qt_format)
+{
+    if (!is_ext_img(ext))
+        return Kind::None;
+    const QString e = ext.mid(1).toString().toLower();
+    if (e == u"jpg" || e == u"jpeg")
+        return Kind::Jpeg;
+    if (e == u"psd" || e == u"pdd")
+        return Kind::Psd;
+    if (e == u"psp")
+        return Kind::Psp;
+    if (e == u"pcx" || e == u"pcc")
+        return Kind::Pcx;
+    if (qt_format)
+        *qt_format = e == u"tif" ? QByteArray("tiff") : e.toLatin1();
+    return Kind::Qt;
+}
+
+// Whatever a reader produced, as opaque RGB32; transparent parts over white.
+QImage to_rgb32(QImage img)
+{
+    if (img.isNull())
+        return img;
+    if (img.format() == QImage::Format_RGB32)
+        return img;
+    if (!img.hasAlphaChannel())
+        return img.convertToFormat(QImage::Format_RGB32);
+    QImage out(img.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, img);
+    p.end();
+    return out;
+}
+
+QImage read_with_qt(QByteArrayView data, const QByteArray& format)
+{
+    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (size.isValid() && !image_size_ok(size.width(), size.height()))
+        return {};
+    QImage img;
+    if (!reader.read(&img))
+        return {};
+    if (!image_size_ok(img.width(), img.height()))
+        return {};
+    return to_rgb32(std::move(img));
+}
+
+bool decode_bytes(QByteArrayView data, Kind kind, const QByteArray& qt_format, QImage& target)
+{
+    switch (kind) {
+    case Kind::Jpeg:
+        return decode_jpeg(data, target);
+    case Kind::Psd:
+        target = read_psd(data);
+        break;
+    case Kind::Psp:
+        target = read_psp(data);
+        break;
+    case Kind::Pcx:
+        target = read_pcx(data);
+        break;
+    case Kind::Qt:
+        target = read_with_qt(data, qt_format);
+        break;
+    case Kind::None:
+        return false;
+    }
+    return !target.isNull();
+}
+
+bool decode_file(QImage& target, const QString& path, int box_w, int box_h)
+{
+    QByteArray qt_format;
+    const Kind kind = kind_of(file_extension(path), &qt_format);
+    if (kind == Kind::None)
+        return false;
+    if (kind == Kind::Jpeg) {
+        // Streamed from the file: no copy of the whole file is needed.
+        int scale = 1;
+        int w = 0, h = 0;
+        if (box_w > 0 && box_h > 0 && jpeg_file_dimensions(path, w, h))
+            scale = jpeg_scale_for_target(w, h, box_w, box_h);
+        return decode_jpeg_file(path, target, scale);
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = f.readAll();
+    return decode_bytes(data, kind, qt_format, target);
+}
+
+} // namespace
+
+bool convertir_image_bmp(QImage& target, const QString& path)
+{
+    return decode_file(target, path, 0, 0);
+}
+
+QImage convertir_image_bmp(const QString& path)
+{
+    QImage img;
+    convertir_image_bmp(img, path);
+    return img;
+}
+
+bool decode_image_data(QByteArrayView data, QStringView extension, QImage& target)
+{
+    QByteArray qt_format;
+    return decode_bytes(data, kind_of(extension, &qt_format), qt_format, target);
+}
+
+bool decode_image_for_box(QImage& target, const QString& path, int target_w, int target_h)
+{
+    return decode_file(target, path, target_w, target_h);
+}
+
+} // namespace mxz

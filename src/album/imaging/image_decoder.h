@@ -1,0 +1,32 @@
+#pragma once
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+
+namespace mxz {
+
+// Decodes the picture file at path into target (Format_RGB32), choosing the
+// decoder from the lower-cased extension: JPEG through libjpeg-turbo; PNG,
+// GIF (first frame), BMP, TIFF and Netpbm through Qt's readers; PSD/PDD, PSP
+// and PCX/PCC through our own.  Transparent pictures are shown over white.
+//
+// - an extension that is not a picture: false, target left as it was;
+// - a file that cannot be opened: false, target left as it was;
+// - a damaged file: target holds the decoded part (true) or is empty (false);
+// - a picture over the size limit: target empty, false.
+// target's pixel buffer is reused when the new picture has the same size.
+bool convertir_image_bmp(QImage& target, const QString& path);
+
+// Same, returning the picture (empty on any failure).
+QImage convertir_image_bmp(const QString& path);
+
+// Decodes bytes already in memory; extension with its dot, any case.
+bool decode_image_data(QByteArrayView data, QStringView extension, QImage& target);
+
+// For a picture that will be shown reduced to fit target_w x target_h: JPEG
+// files are decoded at the largest DCT reduction that still covers the box
+// (see jpeg_scale_for_target), so only the final, smaller resize remains.
+// Other formats decode in full.  Same results as convertir_image_bmp.
+bool decode_image_for_box(QImage& target, const QString& path, int target_w, int target_h);
+
+} // namespace mxz

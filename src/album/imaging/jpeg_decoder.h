@@ -1,0 +1,32 @@
+#pragma once
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+
+namespace mxz {
+
+// JPEG pages through libjpeg-turbo: baseline and progressive, greyscale,
+// YCbCr/RGB, CMYK and YCCK (Adobe's inverted CMYK included), decoded straight
+// into a Format_RGB32 picture.
+//
+// scale_denom 1, 2, 4 or 8 decodes at that fraction of the size with the
+// reduced DCT, which is several times cheaper and close to a filtered
+// reduction of the full picture: useful for covers and thumbnails.
+//
+// A damaged or truncated file gives the rows decoded before the fault (the rest
+// black) or an empty picture.  Returns true when at least one row was decoded.
+// out's buffer is reused when it already has the right shape.  A file that
+// cannot be opened leaves out untouched.
+bool decode_jpeg(QByteArrayView data, QImage& out, int scale_denom = 1);
+bool decode_jpeg_file(const QString& path, QImage& out, int scale_denom = 1);
+
+// Width and height from the header without decoding; false when unreadable.
+bool jpeg_dimensions(QByteArrayView data, int& width, int& height);
+bool jpeg_file_dimensions(const QString& path, int& width, int& height);
+
+// The largest DCT reduction (1, 2, 4 or 8) that still gives at least
+// target_w x target_h pixels from a width x height picture, so the final
+// resize only ever reduces.
+int jpeg_scale_for_target(int width, int height, int target_w, int target_h);
+
+} // namespace mxz
