@@ -1,0 +1,206 @@
+// Opening an album: locators taken apart, the disc prompt, resuming, handing
+// the album to another program, and the viewer's page list.
+#include "album/album_access.h"
+#include "album/album_locator.h"
+#include "album/album_opening.h"
+#include "fixture_writers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mxz;
+
+class TestAlbumOpening : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void locators_data();
+    void locators();
+    void mount_roots_data();
+    void mount_roots();
+    void disc_prompt_retry_then_cancel();
+    void resume_or_show_viewer();
+    void external_program();
+    void ouvrir_album_pages();
+};
+
+void TestAlbumOpening::locators_data()
+{
+    QTest::addColumn<QString>("locator");
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("entree");
+    QTest::addColumn<QString>("dossier");
+    QTest::addColumn<bool>("cd");
+    QTest::newRow("plain") << "/bd/Orion/T1.cbz" << "/bd/Orion/T1.cbz" << "" << "" << false;
+    QTest::newRow("folder") << "/bd/Orion/T2/" << "/bd/Orion/T2/" << "" << "" << false;
+    QTest::newRow("encoded name") << "/bd/Why%3F.cbz" << "/bd/Why?.cbz" << "" << "" << false;
+    QTest::newRow("pack") << ">/bd/p%7C1.cbr|Cycle/T%3E1/01.jpg" << "/bd/p|1.cbr"
+                          << "Cycle/T>1/01.jpg" << "Cycle/T>1/" << false;
+    QTest::newRow("pack at root") << ">/bd/p.cbz|01.jpg" << "/bd/p.cbz" << "01.jpg" << "" << false;
+    QTest::newRow("cd") << "*abcdefghijk/media/cd/BD/T1.cbz" << "/media/cd/BD/T1.cbz" << "" << ""
+                        << true;
+    QTest::newRow("cd pack") << "*abcdefghijk>/media/cd/p.cbz|T1/01.jpg" << "/media/cd/p.cbz"
+                             << "T1/01.jpg" << "T1/" << true;
+    QTest::newRow("cd too short") << "*abc" << "" << "" << "" << true;
+}
+
+void TestAlbumOpening::locators()
+{
+    QFETCH(QString, locator);
+    QFETCH(QString, fichier);
+    QFETCH(QString, entree);
+    QFETCH(QString, dossier);
+    QFETCH(bool, cd);
+    const AlbumLocator loc = decoder_locator(locator);
+    QCOMPARE(loc.fichier, fichier);
+    QCOMPARE(loc.entree_pack, entree);
+    QCOMPARE(loc.dossier_pack, dossier);
+    QCOMPARE(loc.sur_cd, cd);
+    QCOMPARE(chemin_fichier_album(locator), fichier);
+}
+
+void TestAlbumOpening::mount_roots_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("root");
+    QTest::newRow("media") << "/media/cdrom/BD/x.cbz" << "/media/cdrom";
+    QTest::newRow("media user") << "/media/ann/DISC 1/BD/x.cbz" << "/media/ann/DISC 1";
+    QTest::newRow("run media") << "/run/media/ann/DISC/x.cbz" << "/run/media/ann/DISC";
+    QTest::newRow("mnt") << "/mnt/cd/x.cbz" << "/mnt/cd";
+    QTest::newRow("elsewhere") << "/home/ann/x.cbz" << "/home";
+}
+
+void TestAlbumOpening::mount_roots()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, root);
+    QCOMPARE(racine_montage(path, QStringLiteral("ann")), root);
+}
+
+void TestAlbumOpening::disc_prompt_retry_then_cancel()
+{
+    QTemporaryDir tmp;
+    const QString album = tmp.filePath("T1.cbz");
+    AlbumSelectionne sel{"Orion", "T1", "*abcdefghijk" + album, "MYCD", 0};
+    DernierAlbum last{"/old", 4, "Old", "Old", 1};
+    QStringList prompts;
+    int busy = 0;
+    bool viewer = false;
+    LancementHooks hooks;
+    hooks.entrer_occupe = [&] { ++busy; };
+    hooks.sortir_occupe = [&] { --busy; };
+    hooks.montrer_visionneuse = [&] { viewer = true; };
+    QString caption;
+    hooks.reessayer = [&](const QString& text, const QString& title) {
+        prompts << text;
+        caption = title;
+        return prompts.size() < 3; // Retry twice, then Cancel
+    };
+    QCOMPARE(lancer_visualisation(QString(), sel, last, hooks), Lancement::Annule);
+    QCOMPARE(prompts.size(), 3);
+    QCOMPARE(caption, QStringLiteral("BD stockée sur CD..."));
+    QCOMPARE(busy, 0);
+    QVERIFY(!viewer);
+    QCOMPARE(last.dir, QStringLiteral("/old"));
+    QCOMPARE(prompts[0], QStringLiteral("Cette bd est stockée sur le cd  \"MYCD\"\n\n"
+                                        "Veuillez insérer ce cd dans le lecteur \"/tmp\""));
+
+    // The disc arrives during the prompt: Retry goes on to the viewer.
+    prompts.clear();
+    hooks.reessayer = [&](const QString& text, const QString&) {
+        prompts << text;
+        QFile f(album);
+        return f.open(QIODevice::WriteOnly);
+    };
+    QCOMPARE(lancer_visualisation(QString(), sel, last, hooks), Lancement::Visionneuse);
+    QCOMPARE(prompts.size(), 1);
+    QCOMPARE(busy, 0);
+    QVERIFY(viewer);
+}
+
+void TestAlbumOpening::resume_or_show_viewer()
+{
+    DernierAlbum last{"/bd/Orion/T1.cbz", 12, "Orion", "T1", 0};
+    int resumed = 0, shown = 0;
+    LancementHooks hooks;
+    hooks.reprendre = [&] { ++resumed; };
+    hooks.montrer_visionneuse = [&] { ++shown; };
+    const AlbumSelectionne same{"Orion", "T1", "/bd/Orion/T1.cbz", "", 0};
+    QCOMPARE(lancer_visualisation(QString(), same, last, hooks), Lancement::Repris);
+    QCOMPARE(last.page, 12);
+
+    const AlbumSelectionne other{"Orion", "T2", ">/bd/Orion/p.cbz|T2/01.jpg", "", 2};
+    QCOMPARE(lancer_visualisation(QString(), other, last, hooks), Lancement::Visionneuse);
+    QCOMPARE(resumed, 1);
+    QCOMPARE(shown, 1);
+    QCOMPARE(last.dir, other.locator);
+    QCOMPARE(last.page, 0);
+    QCOMPARE(last.nom, QStringLiteral("T2"));
+    QCOMPARE(last.icone, 2);
+}
+
+void TestAlbumOpening::external_program()
+{
+    DernierAlbum last{"/bd/Orion/T1.cbz", 12, "Orion", "T1", 0};
+    QString program, folder;
+    QStringList args;
+    QList<DernierAlbum> recent;
+    LancementHooks hooks;
+    hooks.demarrer = [&](const QString& p, const QStringList& a, const QString& f) {
+        program = p;
+        args = a;
+        folder = f;
+        return true;
+    };
+    hooks.enregistrer_recent = [&](const DernierAlbum& d) { recent << d; };
+    // Even the last-read album goes to the program rather than resuming.
+    const AlbumSelectionne pack{"Orion", "T1", ">/bd/My \"Odd\" %3F/p.cbz|T1/01.jpg", "", 2};
+    QCOMPARE(lancer_visualisation("/usr/bin/viewer", pack, last, hooks), Lancement::Programme);
+    QCOMPARE(program, QStringLiteral("/usr/bin/viewer"));
+    QCOMPARE(args, QStringList{"/bd/My \"Odd\" ?/p.cbz"});
+    QCOMPARE(folder, QStringLiteral("/bd/My \"Odd\" ?/"));
+    QCOMPARE(recent.size(), 1);
+    QCOMPARE(recent[0].page, 0);
+    QCOMPARE(recent[0].dir, pack.locator);
+
+    hooks.demarrer = [](const QString&, const QStringList&, const QString&) { return false; };
+    QCOMPARE(lancer_visualisation("/nope", pack, last, hooks), Lancement::EchecProgramme);
+    QCOMPARE(recent.size(), 1);
+
+    // The real starter, and a program that does not exist.
+    QTemporaryDir tmp;
+    hooks.demarrer = nullptr;
+    const AlbumSelectionne plain{"S", "A", tmp.filePath("x.cbz"), "", 0};
+    QCOMPARE(lancer_visualisation("/bin/true", plain, last, hooks), Lancement::Programme);
+    QCOMPARE(lancer_visualisation(tmp.filePath("no-such-program"), plain, last, hooks),
+             Lancement::EchecProgramme);
+}
+
+void TestAlbumOpening::ouvrir_album_pages()
+{
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("p.cbz");
+    QVERIFY(fixtures::write_zip(zip,
+                                {{"T1/10.jpg", "a"}, {"T1/9.jpg", "b"}, {"T1/read.NFO", "n"},
+                                 {"T2/01.jpg", "c"}},
+                                fixtures::ZipMethod::Deflate));
+    const QString work = tmp.filePath("tmp/");
+    AlbumAccess access(work);
+    AlbumOuvert a = ouvrir_album(access, zip);
+    QCOMPARE(a.mode, QStringLiteral("comp"));
+    QCOMPARE(a.pages.size(), 3);
+    QCOMPARE(a.pages[0], work + "01.jpg");
+    QCOMPARE(a.fichier_nfo, work + "read.NFO");
+
+    a = ouvrir_album(access, locator_pack(zip, "T1/10.jpg"));
+    QCOMPARE(a.pages, (QStringList{work + "10.jpg", work + "9.jpg"}));
+
+    a = ouvrir_album(access, tmp.filePath("nothing.cbz"));
+    QVERIFY(a.pages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAlbumOpening)
+#include "tst_album_opening.moc"
