@@ -44,6 +44,10 @@ QVariant SortedListModel::data(const QModelIndex& index, int role) const
         return index.column() == 0 ? it.caption : it.sub_item(index.column() - 1);
     case Qt::UserRole:
         return it.image;
+    case Qt::DecorationRole:
+        if (index.column() == 0 && it.image >= 0 && it.image < icons_.size())
+            return icons_[it.image];
+        return {};
     case Qt::TextAlignmentRole:
         if (right_aligned_.contains(index.column()))
             return int(Qt::AlignRight | Qt::AlignVCenter);

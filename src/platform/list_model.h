@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QCollator>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 
@@ -40,6 +41,8 @@ public:
     // Columns whose text is right-aligned (sizes).
     void set_right_aligned_columns(QList<int> columns) { right_aligned_ = std::move(columns); }
     void set_locale(const QLocale& locale);
+    // Pictures shown before the caption, by image index.
+    void set_icons(QList<QIcon> icons) { icons_ = std::move(icons); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -73,6 +76,7 @@ private:
     QList<ListItem> items_;
     QList<int> right_aligned_;
     QStringList headers_;
+    QList<QIcon> icons_;
 };
 
 } // namespace mxz

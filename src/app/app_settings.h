@@ -1,0 +1,63 @@
+#pragma once
+#include <QColor>
+#include <QString>
+
+namespace mxz {
+
+class IniFile;
+
+// Every value the settings file holds, with its default.  The main window
+// reads them in three batches (creation, preliminary loading, first
+// activation) and writes them all in one pass at exit.
+struct AppSettings
+{
+    // [config]
+    QString mxz;               // every Profile, "*"-joined
+    int activeprofil = 0;
+    QString alternative;       // external viewers, "?"-joined
+    int racine = -2;           // series mode
+    bool affich = true;        // keep cover proportions
+    bool auto_load = false;    // rescan at start instead of loading the list
+    bool packs = false;
+    bool lanczos = true;       // quality cover
+    double ratio_panel_img = 0.5;
+    double ratio_panel_mxz = 0.25;
+    // [Affichage]
+    bool status = true, outils = true, menu = true;
+    // [screen]
+    int width = 640, height = 480, top = 0, left = 0, state = 0;
+    // [lastBD]
+    QString last_dir, last_page, last_icon_string, last_serie, last_name;
+    // [langue]
+    QString langue = QStringLiteral("English");
+    // [font]
+    QColor serie_txt = QColor(255, 255, 0), album_txt = QColor(0, 255, 0),
+           serie_active_txt = QColor(192, 192, 192), serie_back = Qt::black,
+           album_back = Qt::black, serie_active_back = Qt::black;
+    int list_font_size = 0;     // 0: the current size
+    int charset = 1;            // default character set
+    QString font_name;          // empty: the current face
+    // [viewer]
+    bool elargir = false;
+    int rouge = 0, vert = 0, bleu = 0;
+    int rotation_90 = 0;
+    int duree_timer = 4000;
+    bool double_page = false;
+    bool affnumpag = true;
+    bool viewer_lanczos = true;
+    int lg_zoom = -1;
+
+    // Creation: the split ratios (a stored 0 becomes 0.01) and the window
+    // placement.
+    void read_layout(const IniFile& ini);
+    // Preliminary loading: [lastBD] and the [config] texts.
+    void read_preliminary(const IniFile& ini);
+    // First activation: toggles, bars, language, colours and list font.
+    void read_activation(const IniFile& ini);
+    // The viewer's own keys.
+    void read_viewer(const IniFile& ini);
+    // Exit: every key, in the order the file has always had them.
+    void write_all(IniFile& ini) const;
+};
+
+} // namespace mxz

@@ -1,0 +1,672 @@
+#include "app/main_form.h"
+
+#include "album/work_folder.h"
+#include "app/intro_form.h"
+#include "catalogue/library_scan.h"
+#include "platform/ini_file.h"
+#include "viewer/visualisation_form.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace mxz {
+
+namespace {
+
+// Series and album pictures: a plain folder, a disc, both; a pack member.
+QIcon drawn_icon(int kind)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    auto folder = [&](QRect r, QColor c) {
+        p.setPen(c.darker(160));
+        p.setBrush(c);
+        p.drawRect(r.adjusted(0, 2, 0, 0));
+        p.drawRect(QRect(r.left(), r.top(), r.width() / 2, 3));
+    };
+    auto disc = [&](QRect r) {
+        p.setPen(QColor(90, 90, 90));
+        p.setBrush(QColor(200, 200, 215));
+        p.drawEllipse(r);
+        p.setBrush(Qt::black);
+        p.drawEllipse(r.center(), 1, 1);
+    };
+    switch (kind) {
+    case 0: folder(QRect(1, 2, 13, 11), QColor(230, 190, 60)); break;
+    case 1:
+        folder(QRect(0, 1, 10, 9), QColor(230, 190, 60));
+        disc(QRect(6, 6, 9, 9));
+        break;
+    case 2: disc(QRect(1, 1, 14, 14)); break;
+    default: folder(QRect(1, 2, 13, 11), QColor(120, 170, 230)); break;
+    }
+    return QIcon(pm);
+}
+
+QTreeView* make_list(QWidget* parent, const char* name)
+{
+    auto* v = new QTreeView(parent);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setRootIsDecorated(false);
+    v->setUniformRowHeights(true);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setAllColumnsShowFocus(true);
+    v->header()->setVisible(false);
+    v->header()->setStretchLastSection(false);
+    v->setFrameShape(QFrame::NoFrame);
+    return v;
+}
+
+} // namespace
+
+TMxz_Viewer::TMxz_Viewer(HomeFolder home, const QString& file_argument, QWidget* parent)
+    : QMainWindow(parent), home_(std::move(home))
+{
+    setObjectName(QStringLiteral("Mxz_Viewer"));
+    setWindowTitle(QStringLiteral("Norvane Mxz Zuvariru - Quillet Edition"));
+    resize(714, 498);
+    catalogue_ = std::make_unique<Catalogue>(home_, messages, this);
+    catalogue_->barre_defilement = [this] { barre_defilement(); };
+    build_layout();
+    build_actions_and_menus();
+
+    timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("timer"));
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, this, &TMxz_Viewer::timerTimer);
+    timer_intro = new QTimer(this);
+    timer_intro->setObjectName(QStringLiteral("timer_intro"));
+    timer_intro->setInterval(1000);
+    connect(timer_intro, &QTimer::timeout, this, &TMxz_Viewer::timer_introTimer);
+
+    // Creation: the layout keys.
+    premier_demarrage = true;
+    reglages_visu_a_lire = true;
+    visionneuse_ouverte = false;
+    {
+        const IniFile ini(home_.settings_file());
+        settings.read_layout(ini);
+    }
+    ratio_image = settings.ratio_panel_img;
+    ratio_albums = settings.ratio_panel_mxz;
+    resize(settings.width, settings.height);
+    Panel_image->resize(int(width() * ratio_image), Panel_image->height());
+    Panel_mxz->resize(Panel_mxz->width(), int(height() * ratio_albums));
+    Separation_droite->setSizes({width() - int(width() * ratio_image), int(width() * ratio_image)});
+    Splitter1->setSizes({height() - int(height() * ratio_albums), int(height() * ratio_albums)});
+
+    visualisation = new TVisualisation(nullptr);
+
+    fichier_argument = file_argument.isEmpty() ? QStringLiteral(" ") : file_argument;
+    chargements_preliminaires();
+
+    if (fichier_argument == u" ") {
+        intro_ = new TIntro(nullptr);
+        intro_->setAttribute(Qt::WA_DeleteOnClose, false);
+        intro_->init_intro();
+        intro_affichee = true;
+        connect(intro_, &TIntro::splash_ready, timer, qOverload<>(&QTimer::start));
+        intro_->show();
+        intro_->repaint();
+    } else {
+        // Opening a file given on the command line comes with the viewer.
+        timer->stop();
+        timer_intro->stop();
+    }
+}
+
+TMxz_Viewer::~TMxz_Viewer()
+{
+    delete visualisation;
+    delete intro_.data();
+}
+
+void TMxz_Viewer::build_layout()
+{
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+
+    Separation_droite = new QSplitter(Qt::Horizontal, this);
+    Separation_droite->setObjectName(QStringLiteral("Separation_droite"));
+    Separation_droite->setChildrenCollapsible(false);
+    Splitter1 = new QSplitter(Qt::Vertical, Separation_droite);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+
+    ListSeries = make_list(Splitter1, "ListSeries");
+    ListSeries->setModel(&catalogue_->series());
+    Panel_mxz = new QWidget(Splitter1);
+    Panel_mxz->setObjectName(QStringLiteral("Panel_mxz"));
+    Panel_mxz->setAutoFillBackground(true);
+    Panel_mxz->setPalette(black);
+    auto* v = new QVBoxLayout(Panel_mxz);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    Fichier = new QLabel(Panel_mxz);
+    Fichier->setObjectName(QStringLiteral("Fichier"));
+    Fichier->setAutoFillBackground(true);
+    ListAlbums = make_list(Panel_mxz, "ListAlbums");
+    ListAlbums->setModel(&catalogue_->albums());
+    v->addWidget(Fichier);
+    v->addWidget(ListAlbums, 1);
+
+    Panel_image = new QWidget(Separation_droite);
+    Panel_image->setObjectName(QStringLiteral("Panel_image"));
+    Panel_image->setAutoFillBackground(true);
+    Panel_image->setPalette(black);
+    Preview = new QLabel(Panel_image);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setAlignment(Qt::AlignCenter);
+    setCentralWidget(Separation_droite);
+
+    const QList<QIcon> series_icons{drawn_icon(0), drawn_icon(1), drawn_icon(2)};
+    catalogue_->series().set_icons(series_icons);
+    catalogue_->albums().set_icons({drawn_icon(0), drawn_icon(2), drawn_icon(3)});
+
+    Status = new QStatusBar(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setSizeGripEnabled(false);
+    const int widths[4] = {220, 150, 170, 50};
+    for (int i = 0; i < 4; ++i) {
+        status_panels[i] = new QLabel(Status);
+        status_panels[i]->setObjectName(QStringLiteral("Status_panel%1").arg(i));
+        status_panels[i]->setFixedWidth(widths[i]);
+        Status->addWidget(status_panels[i], i == 3 ? 1 : 0);
+    }
+    setStatusBar(Status);
+    connect(catalogue_.get(), &Catalogue::status_changed, this, [this](int panel, const QString& t) {
+        status_panels[panel]->setText(t);
+    });
+    connect(catalogue_.get(), &Catalogue::scan_started, this, [this] {
+        repaint();
+        if (intro_)
+            intro_->repaint();
+        Fichier->clear();
+        setWindowTitle(titre_fenetre);
+    });
+
+    ToobBar_menu = new QToolBar(this);
+    ToobBar_menu->setObjectName(QStringLiteral("ToobBar_menu"));
+    ToobBar_menu->setMovable(false);
+    ToobBar_menu->setIconSize(QSize(20, 20));
+    addToolBar(ToobBar_menu);
+}
+
+QAction* TMxz_Viewer::make_action(const char* name, const QString& text, const QKeySequence& key,
+                                  bool checkable)
+{
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setCheckable(checkable);
+    // Held by the window too, so shortcuts answer while the menu bar is hidden.
+    addAction(a);
+    return a;
+}
+
+QAction* TMxz_Viewer::action(const char* name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TMxz_Viewer::build_actions_and_menus()
+{
+    const auto t = [](const char* s) { return QString::fromUtf8(s); };
+    QMenuBar* bar = menuBar();
+
+    QMenu* param = bar->addMenu(t("Paramètres"));
+    param->setObjectName(QStringLiteral("Paramtres1"));
+    param->addAction(make_action("Rpertoiredesmxz1", t("Dossier(s) contenant les bds..."),
+                                 QKeySequence(Qt::CTRL | Qt::Key_D)));
+    Profils_ = param->addMenu(t("Profils"));
+    Profils_->setObjectName(QStringLiteral("Profils"));
+    param->addSeparator();
+    param->addAction(make_action("Lignedecommande1", t("Association de fichiers"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_E)));
+    param->addAction(make_action("Scandecds1", t("Scan de cds"), QKeySequence(Qt::CTRL | Qt::Key_C)));
+    param->addAction(make_action("ViewersAlternatifs1", t("Viewers Alternatifs"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_V)));
+    QMenu* recent = param->addMenu(t("Dernières bds"));
+    recent->setObjectName(QStringLiteral("Derniresbds1"));
+    recent->menuAction()->setVisible(false);
+    param->addSeparator();
+    QAction* quit = make_action("Quitter1", t("&Quitter"), QKeySequence(Qt::Key_F12));
+    param->addAction(quit);
+    connect(quit, &QAction::triggered, this, &TMxz_Viewer::quitter);
+
+    QMenu* pref = bar->addMenu(t("Préférences"));
+    pref->setObjectName(QStringLiteral("Prfrences1"));
+    QAction* lanczos = make_action("Lanczos", t("Affichage de qualité (plus lent)"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Q), true);
+    QAction* act_chg = make_action("Sauvegarderlaliste1", t("Actualisation au chargement"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_S), true);
+    QAction* prop = make_action("AffichagePhotosProportionnel1", t("Conserver les &proportions"),
+                                QKeySequence(Qt::CTRL | Qt::Key_P), true);
+    QAction* packs = make_action("Gestiondespacks1", t("&Gestion des packs"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_G), true);
+    QAction* racines = make_action("Sriesrpertoiresracines1", t("Séries = répertoires racines"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_R), true);
+    QAction* font = make_action("Policedcriture1", t("Police d'écriture et couleurs"),
+                                QKeySequence(Qt::CTRL | Qt::Key_L));
+    for (QAction* a : {lanczos, act_chg, prop, packs, racines})
+        pref->addAction(a);
+    pref->addSeparator();
+    pref->addAction(font);
+    connect(lanczos, &QAction::toggled, this, [this](bool on) { qualite_liste = on; });
+    connect(act_chg, &QAction::toggled, this, [this](bool on) { catalogue_->auto_load = on; });
+    connect(racines, &QAction::toggled, this, [this](bool on) {
+        catalogue_->mode_series = on ? kSeriesRootFolders : kSeriesEveryFolder;
+    });
+    connect(prop, &QAction::toggled, this, [this](bool on) {
+        if (Separation_droite->count() > 1)
+            Separation_droite->handle(1)->setVisible(!on);
+    });
+
+    QMenu* aff = bar->addMenu(t("Affichage"));
+    aff->setObjectName(QStringLiteral("Affichage1"));
+    QAction* sb = make_action("Barredestatut1", t("Barre de statut"), QKeySequence(Qt::Key_F9), true);
+    QAction* tb = make_action("Barredoutils1", t("Barre d'outils"), QKeySequence(Qt::Key_F10), true);
+    QAction* mb = make_action("Menu1", t("Menu"), QKeySequence(Qt::Key_F11), true);
+    for (QAction* a : {sb, tb, mb})
+        aff->addAction(a);
+    connect(sb, &QAction::triggered, this, &TMxz_Viewer::status_bar);
+    connect(tb, &QAction::triggered, this, &TMxz_Viewer::outils_bar);
+    connect(mb, &QAction::triggered, this, &TMxz_Viewer::Menu_bar);
+
+    QMenu* trait = bar->addMenu(t("Traitement"));
+    trait->setObjectName(QStringLiteral("Traitement1"));
+    trait->addAction(make_action("Reprendrelalecture1", t("Reprendre la lecture"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Z), true));
+    trait->addAction(make_action("Rechercherunesrie1", t("Rechercher une série..."),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F)));
+    trait->addSeparator();
+    trait->addAction(make_action("Refresh1", t("Actualiser les &Séries"), QKeySequence(Qt::Key_F5)));
+    trait->addAction(make_action("ActualisationdesAlbums1", t("Actualisation des &Albums"),
+                                 QKeySequence(Qt::Key_F6)));
+    trait->addSeparator();
+    // Ctrl+L belongs to the font item, which comes first.
+    trait->addAction(make_action("ListerlesBds1", t("Lister les Bds")));
+    trait->addAction(make_action("Listecondense1", t("Options de listages"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_O)));
+
+    Langue1_ = bar->addMenu(t("Language"));
+    Langue1_->setObjectName(QStringLiteral("Langue1"));
+
+    QMenu* aide = bar->addMenu(t("&Aide"));
+    aide->setObjectName(QStringLiteral("MenuItem1"));
+    aide->addAction(make_action("Aide1", t("Aide de &Mxz Zuvariru"), QKeySequence(Qt::Key_F1)));
+    aide->addAction(make_action("AideduViewer1", t("Aide du Viewer"), QKeySequence(Qt::Key_F2)));
+    aide->addSeparator();
+    aide->addAction(make_action("AProposde2", t("&A Propos de..."), QKeySequence(Qt::Key_F4)));
+
+    // Tool bar: each button is its menu item's action, under the button's name.
+    const auto button = [this](const char* name, const char* action_name) {
+        QAction* a = action(action_name);
+        ToobBar_menu->addAction(a);
+        if (QWidget* w = ToobBar_menu->widgetForAction(a))
+            w->setObjectName(QString::fromLatin1(name));
+    };
+    button("bRepdreLect", "Reprendrelalecture1");
+    button("bRech", "Rechercherunesrie1");
+    ToobBar_menu->addSeparator();
+    button("bLanczos", "Lanczos");
+    button("bActualChgt", "Sauvegarderlaliste1");
+    button("bProport", "AffichagePhotosProportionnel1");
+    button("bPacks", "Gestiondespacks1");
+    button("bRepRac", "Sriesrpertoiresracines1");
+    button("bFont", "Policedcriture1");
+    ToobBar_menu->addSeparator();
+    button("bSelRep", "Rpertoiredesmxz1");
+    button("ligne_cmde", "Lignedecommande1");
+    button("bScanCds", "Scandecds1");
+    button("bAlternative", "ViewersAlternatifs1");
+    ToobBar_menu->addSeparator();
+    button("bActSer", "Refresh1");
+    button("bActAlb", "ActualisationdesAlbums1");
+    ToobBar_menu->addSeparator();
+    button("bListGener", "ListerlesBds1");
+    button("bOption_liste", "Listecondense1");
+    ToobBar_menu->addSeparator();
+    button("bAideGen", "Aide1");
+    button("bAideView", "AideduViewer1");
+    ToobBar_menu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* a : ToobBar_menu->actions())
+        if (!a->isSeparator())
+            a->setToolTip(a->text().remove(u'&'));
+}
+
+void TMxz_Viewer::chargements_preliminaires()
+{
+    catalogue_->etat_liste = -1;
+    titre_fenetre = windowTitle();
+    {
+        const IniFile ini(home_.settings_file());
+        settings.read_preliminary(ini);
+    }
+    catalogue_->profil_actif = settings.activeprofil;
+    catalogue_->mode_series = settings.racine == -1 ? kSeriesRootFolders : kSeriesEveryFolder;
+    if (catalogue_->mode_series == kSeriesRootFolders)
+        action("Sriesrpertoiresracines1")->setChecked(true);
+    if (fichier_argument == u" ") {
+        catalogue_->profiles().profils_lire(settings.mxz);
+        settings.mxz = catalogue_->profils_valeur();
+        menu_profils_construire();
+        colonnes_creation();
+    }
+    work_lock_ = std::make_unique<WorkFolderLock>(home_.folder());
+    rep_travail = work_lock_->path();
+    effacer_dir(rep_travail);
+}
+
+bool TMxz_Viewer::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(e);
+}
+
+void TMxz_Viewer::FormActivate()
+{
+    if (visionneuse_ouverte)
+        return;
+    if (!premier_demarrage) {
+        if (visualisation)
+            visualisation->setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    activation_lue_ = true;
+    const IniFile ini(home_.settings_file());
+    settings.read_activation(ini);
+    action("AffichagePhotosProportionnel1")->setChecked(settings.affich);
+    action("Sauvegarderlaliste1")->setChecked(settings.auto_load);
+    action("Gestiondespacks1")->setChecked(settings.packs);
+    action("Barredestatut1")->setChecked(settings.status);
+    action("Barredoutils1")->setChecked(settings.outils);
+    action("Menu1")->setChecked(settings.menu);
+    langue_courante = settings.langue;
+    qualite_liste = settings.lanczos;
+    apply_list_colours();
+    status_bar();
+    if (qualite_liste)
+        action("Lanczos")->setChecked(true);
+    catalogue_->mode_series = action("Sriesrpertoiresracines1")->isChecked() ? kSeriesRootFolders
+                                                                              : kSeriesEveryFolder;
+}
+
+void TMxz_Viewer::apply_list_colours()
+{
+    const auto colour = [](QWidget* w, const QColor& text, const QColor& back) {
+        QPalette p = w->palette();
+        for (auto role : {QPalette::Text, QPalette::WindowText})
+            p.setColor(role, text);
+        for (auto role : {QPalette::Base, QPalette::Window})
+            p.setColor(role, back);
+        w->setPalette(p);
+    };
+    colour(ListSeries, settings.serie_txt, settings.serie_back);
+    colour(ListAlbums, settings.album_txt, settings.album_back);
+    colour(Fichier, settings.serie_active_txt, settings.serie_active_back);
+
+    QFont f = ListAlbums->font();
+    f.setFamily(settings.font_name.isEmpty() ? QStringLiteral("Comic Sans MS") : settings.font_name);
+    if (settings.list_font_size > 0)
+        f.setPointSize(settings.list_font_size);
+    else
+        f.setPointSize(10);
+    ListAlbums->setFont(f);
+    ListSeries->setFont(f);
+    QFont big = f;
+    big.setPointSize(f.pointSize() + 3);
+    big.setBold(true);
+    Fichier->setFont(big);
+    settings.font_name = f.family();
+    settings.list_font_size = f.pointSize();
+}
+
+void TMxz_Viewer::show_startup_message(Catalogue::StartupMessage m)
+{
+    switch (m) {
+    case Catalogue::StartupMessage::TooLarge:
+        QMessageBox::critical(this, messages.str_erreur, messages.str_trop_grand);
+        break;
+    case Catalogue::StartupMessage::Invalid:
+        QMessageBox::critical(this, messages.str_erreur, messages.str_bdlist_invalide);
+        break;
+    case Catalogue::StartupMessage::DiskFull:
+        QMessageBox::critical(this, messages.str_erreur, messages.str_dsk_full);
+        break;
+    case Catalogue::StartupMessage::None: break;
+    }
+}
+
+void TMxz_Viewer::timerTimer()
+{
+    if (premier_demarrage && fichier_argument == u" ") {
+        timer->stop();
+        if (!activation_lue_)
+            FormActivate();
+        Catalogue::StartupMessage m = Catalogue::StartupMessage::None;
+        all_disabled_management();
+        try {
+            m = catalogue_->charger_au_demarrage();
+            settings.mxz = catalogue_->profils_valeur();
+        } catch (...) {
+        }
+        all_enabled_management();
+        show_startup_message(m);
+        outils_bar();
+        Menu_bar();
+        colonnes();
+        premier_demarrage = false;
+        barre_defilement();
+        if (intro_) {
+            intro_->loading->setText(QStringLiteral("Ok !"));
+            intro_->loading->repaint();
+            intro_->unsetCursor();
+        }
+        timer->stop();
+        timer_intro->start();
+        return;
+    }
+    if (focus_a_refaire) {
+        focus_a_refaire = false;
+        timer->stop();
+        return;
+    }
+    timer->stop();
+}
+
+void TMxz_Viewer::timer_introTimer()
+{
+    timer_intro->stop();
+    if (intro_) {
+        intro_->hide();
+        intro_->deleteLater();
+        intro_ = nullptr;
+    }
+    intro_affichee = false;
+    fermeture_en_cours = false;
+    focus_a_refaire = true;
+    timer->start();
+    emit demarrage_termine();
+}
+
+void TMxz_Viewer::barre_defilement()
+{
+    if (intro_affichee && intro_) {
+        QString t = intro_->loading->text();
+        t = t.size() >= 20 ? QStringLiteral(".") : t + u'.';
+        intro_->loading->setText(t);
+        intro_->loading->repaint();
+    } else {
+        QString t = catalogue_->status(0);
+        t = t.size() >= 30 ? QStringLiteral("Loading .") : t + u'.';
+        catalogue_->set_status(0, t);
+        status_panels[0]->repaint();
+    }
+}
+
+void TMxz_Viewer::all_disabled_management()
+{
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(ListSeries),
+                       static_cast<QWidget*>(ListAlbums), static_cast<QWidget*>(Preview),
+                       static_cast<QWidget*>(Fichier), static_cast<QWidget*>(ToobBar_menu)})
+        w->setCursor(Qt::WaitCursor);
+    Status->setEnabled(false);
+}
+
+void TMxz_Viewer::all_enabled_management()
+{
+    Status->setEnabled(true);
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(ListSeries),
+                       static_cast<QWidget*>(ListAlbums), static_cast<QWidget*>(Preview),
+                       static_cast<QWidget*>(Fichier), static_cast<QWidget*>(ToobBar_menu)})
+        w->unsetCursor();
+}
+
+void TMxz_Viewer::maj_taille_nb_total()
+{
+    catalogue_->maj_taille_nb_total();
+}
+
+void TMxz_Viewer::SetSeriesIcon()
+{
+    catalogue_->SetSeriesIcon();
+}
+
+void TMxz_Viewer::colonnes_creation()
+{
+    const double w = ListSeries->width();
+    ListSeries->setColumnWidth(0, int(w * 2 / 3));
+    ListSeries->setColumnWidth(1, int(w * 0.25 / 3));
+    ListSeries->setColumnWidth(2, int(w * 0.75 / 3 - 18));
+    ListAlbums->setColumnWidth(0, int(w * 3 / 4));
+    ListAlbums->setColumnWidth(1, int(w * 0.175 - 10));
+}
+
+void TMxz_Viewer::colonnes()
+{
+    const double ws = ListSeries->viewport()->width();
+    ListSeries->setColumnWidth(0, int(ws * 2 / 3));
+    ListSeries->setColumnWidth(1, int(ws * 0.25 / 3));
+    ListSeries->setColumnWidth(2, int(ws * 0.75 / 3 - 20));
+    const double wa = ListAlbums->viewport()->width();
+    ListAlbums->setColumnWidth(0, int(wa * 2.3 / 3));
+    ListAlbums->setColumnWidth(1, int(wa * 0.75 / 3 - 30));
+}
+
+void TMxz_Viewer::status_bar()
+{
+    Status->setVisible(action("Barredestatut1")->isChecked());
+    status_panels[0]->setFixedWidth(220);
+    const int rest = (width() - 220) / 3;
+    for (int i = 1; i < 4; ++i)
+        status_panels[i]->setFixedWidth(std::max(rest, 0));
+}
+
+void TMxz_Viewer::outils_bar()
+{
+    ToobBar_menu->setVisible(action("Barredoutils1")->isChecked());
+}
+
+void TMxz_Viewer::Menu_bar()
+{
+    menuBar()->setVisible(action("Menu1")->isChecked());
+}
+
+void TMxz_Viewer::menu_profils_construire()
+{
+    Profils_->clear();
+    const bool cds = !QDir(home_.archive_folder()).entryList({QStringLiteral("*.bdlst")}, QDir::Files).isEmpty();
+    for (const QString& caption : catalogue_->profiles().menu_captions(cds)) {
+        QAction* a = Profils_->addAction(caption);
+        a->setCheckable(true);
+    }
+    menu_profils_cocher();
+}
+
+void TMxz_Viewer::menu_profils_cocher()
+{
+    catalogue_->clamp_profil_actif();
+    const QString name = catalogue_->profiles().count() ? catalogue_->profiles().name(catalogue_->profil_actif)
+                                                        : QString();
+    for (QAction* a : Profils_->actions())
+        a->setChecked(a->text() == name || a->text() == name + u'+');
+}
+
+void TMxz_Viewer::show_at_start()
+{
+    // The first showing centres the window at its stored size.
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    switch (settings.state) {
+    case 1: showMinimized(); break;
+    case 2: showMaximized(); break;
+    default: show(); break;
+    }
+    shown_once_ = true;
+}
+
+void TMxz_Viewer::closeEvent(QCloseEvent* e)
+{
+    quitter();
+    e->accept();
+}
+
+void TMxz_Viewer::quitter()
+{
+    if (fermeture_en_cours)
+        return;
+    fermeture_en_cours = true;
+
+    settings.status = action("Barredestatut1")->isChecked();
+    settings.outils = action("Barredoutils1")->isChecked();
+    settings.menu = action("Menu1")->isChecked();
+    settings.activeprofil = catalogue_->profil_actif;
+    settings.auto_load = action("Sauvegarderlaliste1")->isChecked();
+    settings.affich = action("AffichagePhotosProportionnel1")->isChecked();
+    settings.packs = action("Gestiondespacks1")->isChecked();
+    settings.racine = catalogue_->mode_series == kSeriesRootFolders ? -1 : -2;
+    settings.ratio_panel_img = ratio_image;
+    settings.ratio_panel_mxz = ratio_albums;
+    settings.lanczos = qualite_liste;
+    settings.langue = langue_courante;
+    settings.state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    const QRect g = (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
+    if (g.isValid()) {
+        settings.width = g.width();
+        settings.height = g.height();
+        settings.top = g.top();
+        settings.left = g.left();
+    }
+    if (catalogue_->profiles().count() || !settings.mxz.isEmpty())
+        settings.mxz = catalogue_->profils_valeur();
+
+    IniFile ini(home_.settings_file());
+    settings.write_all(ini);
+    if (!ini.save(true))
+        QMessageBox::critical(this, messages.str_erreur, messages.str_ini_impossible);
+
+    effacer_dir(rep_travail);
+    if (visualisation)
+        visualisation->close();
+    if (intro_)
+        intro_->hide();
+    hide();
+    QCoreApplication::quit();
+}
+
+} // namespace mxz

@@ -1,0 +1,132 @@
+#pragma once
+#include "app/app_settings.h"
+#include "app/intro_form.h"
+#include "catalogue/catalogue.h"
+#include "i18n/message_table.h"
+#include "platform/home_folder.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace mxz {
+
+
+class TVisualisation;
+
+// The main window: the Series list over the album list, the cover at the
+// right, the tool bar, menus and status bar.  The catalogue's work is done by
+// the plain units it holds; this class binds them to the widgets.
+class TMxz_Viewer : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // file_argument: the album named on the command line, or empty.
+    TMxz_Viewer(HomeFolder home, const QString& file_argument, QWidget* parent = nullptr);
+    ~TMxz_Viewer() override;
+
+    // Shows the window as the settings place it (the first showing centres it).
+    void show_at_start();
+
+    // Saves every setting, empties the work folder and ends the program;
+    // runs once however often it is reached.
+    void quitter();
+
+    // --- state (names kept from the program's design) ---
+    bool premier_demarrage = true;
+    bool visionneuse_ouverte = false;
+    bool reglages_visu_a_lire = true;
+    bool fermeture_en_cours = false;
+    bool intro_affichee = false;
+    bool focus_a_refaire = false;
+    QString fichier_argument = QStringLiteral(" ");
+    double ratio_image = 0.5;
+    double ratio_albums = 0.25;
+    bool qualite_liste = true;
+    QString rep_travail;
+    QString titre_fenetre;
+    QString langue_courante = QStringLiteral("English");
+
+    MessageTable messages;
+    AppSettings settings;
+    Catalogue& catalogue() { return *catalogue_; }
+    const HomeFolder& home() const { return home_; }
+
+    // --- components ---
+    QToolBar* ToobBar_menu = nullptr;
+    QTreeView* ListSeries = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* Panel_mxz = nullptr;
+    QLabel* Fichier = nullptr;
+    QTreeView* ListAlbums = nullptr;
+    QSplitter* Separation_droite = nullptr;
+    QWidget* Panel_image = nullptr;
+    QLabel* Preview = nullptr;
+    QStatusBar* Status = nullptr;
+    QLabel* status_panels[4] = {};
+    QTimer* timer = nullptr;
+    QTimer* timer_intro = nullptr;
+    TVisualisation* visualisation = nullptr;
+
+    // Menu items and tool buttons share one action each.
+    QAction* action(const char* name) const;
+    QMenu* menu_profils() const { return Profils_; }
+
+    // --- routines ---
+    void chargements_preliminaires();
+    void FormActivate();
+    void timerTimer();
+    void timer_introTimer();
+    void barre_defilement();
+    void all_disabled_management();
+    void all_enabled_management();
+    void maj_taille_nb_total();
+    void SetSeriesIcon();
+    void colonnes();
+    void status_bar();
+    void outils_bar();
+    void Menu_bar();
+    void menu_profils_construire();
+    void menu_profils_cocher();
+
+    // Splash shown while loading (null once it is gone).
+    TIntro* intro() const { return intro_; }
+
+signals:
+    // Start-up has reached its ready state.
+    void demarrage_termine();
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build_layout();
+    void build_actions_and_menus();
+    void apply_list_colours();
+    void colonnes_creation();
+    void show_startup_message(Catalogue::StartupMessage m);
+    QAction* make_action(const char* name, const QString& text, const QKeySequence& key = {},
+                         bool checkable = false);
+
+    HomeFolder home_;
+    std::unique_ptr<WorkFolderLock> work_lock_;
+    std::unique_ptr<Catalogue> catalogue_;
+    QPointer<TIntro> intro_;
+    QMenu* Profils_ = nullptr;
+    QMenu* Langue1_ = nullptr;
+    bool activation_lue_ = false;
+    bool shown_once_ = false;
+};
+
+} // namespace mxz

@@ -1,0 +1,130 @@
+#include "catalogue/catalogue.h"
+
+#include "catalogue/library_scan.h"
+#include "platform/name_codec.h"
+
+namespace mxz {
+
+Catalogue::Catalogue(HomeFolder home, const MessageTable& messages, QObject* parent)
+    : QObject(parent), home_(std::move(home)), msg_(messages), series_(3), albums_(2)
+{
+    series_.set_right_aligned_columns({1, 2});
+    albums_.set_right_aligned_columns({1});
+}
+
+void Catalogue::set_status(int panel, const QString& text)
+{
+    if (panel < 0 || panel > 3)
+        return;
+    status_[panel] = text;
+    emit status_changed(panel, text);
+}
+
+void Catalogue::clamp_profil_actif()
+{
+    if (profil_actif < 0 || profil_actif >= profiles_.count())
+        profil_actif = 0;
+}
+
+void Catalogue::Charger_Mxz(const QString& definition, bool plain_folders)
+{
+    emit scan_started();
+    for (int p = 1; p <= 3; ++p)
+        set_status(p, QString());
+    series_.clear();
+
+    const QStringList pieces = definition.split(u'?');
+    QStringList folders;
+    for (int i = 0; i < pieces.size(); ++i)
+        if (plain_folders || i >= 3)
+            folders.append(decoder_nom(pieces[i]));
+    if (!plain_folders) {
+        clamp_profil_actif();
+        if (profil_actif < profiles_.count())
+            profiles_.fields(profil_actif) = pieces;
+    }
+    LibraryScan scan(mode_series, barre_defilement);
+    series_.set_items(LibraryScan::to_items(scan.scan(folders), msg_.str_mo));
+    if (!plain_folders)
+        profiles_.set_scanned(profil_actif);
+}
+
+void Catalogue::scanner_profil_actif()
+{
+    clamp_profil_actif();
+    if (profiles_.count() == 0) {
+        Charger_Mxz(QString(), true);
+        return;
+    }
+    Charger_Mxz(profiles_.definition(profil_actif), false);
+}
+
+bool Catalogue::sauver_liste_bds()
+{
+    return profile_list::sauver_liste_bds(home_.profile_list_file(profil_actif),
+                                          {status_[0], status_[1], status_[2]}, series_.items());
+}
+
+bool Catalogue::charger_liste_fichier()
+{
+    etat_liste = -1;
+    profile_list::LoadResult r =
+        profile_list::charger_liste_fichier(home_.profile_list_file(profil_actif));
+    etat_liste = int(r.state);
+    if (r.state != profile_list::LoadState::Loaded)
+        return true;
+    if (r.status_read) {
+        set_status(0, r.status.panel0);
+        set_status(1, r.status.panel1);
+        set_status(2, r.status.panel2);
+    }
+    series_.append_items(r.series);
+    return !r.invalid;
+}
+
+void Catalogue::maj_taille_nb_total()
+{
+    totals_ = mxz::maj_taille_nb_total(series_.items(), msg_);
+    set_status(0, totals_.panel0);
+    set_status(1, totals_.panel1);
+    set_status(2, totals_.panel2);
+}
+
+void Catalogue::SetSeriesIcon()
+{
+    for (int row = 0; row < series_.count(); ++row) {
+        const int icon = mxz::SetSeriesIcon(series_.item(row).sub_item(2));
+        if (series_.item(row).image != icon)
+            series_.set_image(row, icon);
+    }
+}
+
+Catalogue::StartupMessage Catalogue::charger_au_demarrage()
+{
+    StartupMessage message = StartupMessage::None;
+    if (auto_load) {
+        scanner_profil_actif();
+        if (!sauver_liste_bds())
+            message = StartupMessage::DiskFull;
+    } else if (!charger_liste_fichier()) {
+        message = StartupMessage::Invalid;
+    }
+    if (barre_defilement)
+        barre_defilement();
+    maj_taille_nb_total();
+    SetSeriesIcon();
+    if (etat_liste == 0) {
+        message = StartupMessage::TooLarge;
+    } else if (etat_liste == 1) {
+        scanner_profil_actif();
+        if (!sauver_liste_bds())
+            message = StartupMessage::DiskFull;
+        if (barre_defilement)
+            barre_defilement();
+        maj_taille_nb_total();
+        SetSeriesIcon();
+    }
+    return message;
+}
+
+} // namespace mxz
