@@ -1,6 +1,7 @@
 #include "catalogue/profile_list_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/name_codec.h"
 
 #include <QFile>
 
@@ -8,9 +9,11 @@ namespace mxz::profile_list {
 
 namespace {
 
+// Fields are written encoded, so a name holding TAB or "*" cannot break the
+// record structure.
 void append_field(QByteArray& out, const QString& text)
 {
-    out += text.toUtf8();
+    out += encoder_nom(text).toUtf8();
 }
 
 // Fields are UTF-8; a list written by an older single-byte program reads as
@@ -21,7 +24,7 @@ QString field_text(const char* data, qsizetype n)
     QString s = QString::fromUtf8(bytes);
     if (s.contains(QChar::ReplacementCharacter))
         s = QString::fromLatin1(bytes);
-    return s;
+    return decoder_nom(s);
 }
 
 } // namespace
