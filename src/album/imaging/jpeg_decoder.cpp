@@ -218,12 +218,16 @@ int jpeg_scale_for_target(int width, int height, int target_w, int target_h)
 {
     if (width <= 0 || height <= 0 || target_w <= 0 || target_h <= 0)
         return 1;
+    // The reduced picture must stay at least twice the target: closer than
+    // that, the final Lanczos pass no longer hides the reduced transform's
+    // softer edges.  1/8 keeps only each block's average and aliases on line
+    // art however far it is reduced afterwards, so it is never chosen.
     int best = 1;
-    for (int d : {2, 4, 8}) {
+    for (int d : {2, 4}) {
         // libjpeg rounds scaled sizes up.
-        const int sw = (width + d - 1) / d;
-        const int sh = (height + d - 1) / d;
-        if (sw >= target_w && sh >= target_h)
+        const qint64 sw = (width + d - 1) / d;
+        const qint64 sh = (height + d - 1) / d;
+        if (sw >= 2 * qint64(target_w) && sh >= 2 * qint64(target_h))
             best = d;
     }
     return best;

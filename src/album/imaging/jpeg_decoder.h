@@ -24,9 +24,10 @@ bool decode_jpeg_file(const QString& path, QImage& out, int scale_denom = 1);
 bool jpeg_dimensions(QByteArrayView data, int& width, int& height);
 bool jpeg_file_dimensions(const QString& path, int& width, int& height);
 
-// The largest DCT reduction (1, 2, 4 or 8) that still gives at least
-// target_w x target_h pixels from a width x height picture, so the final
-// resize only ever reduces.
+// The DCT reduction (1, 2 or 4) to decode a width x height picture that will
+// be shown at target_w x target_h: the largest that keeps at least twice the
+// target on both axes.  On comic pages the reduced decode followed by Lanczos
+// then stays within a few levels of the full decode followed by Lanczos.
 int jpeg_scale_for_target(int width, int height, int target_w, int target_h);
 
 } // namespace mxz

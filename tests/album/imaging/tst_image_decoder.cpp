@@ -1,0 +1,360 @@
+#include "album/imaging/image_decoder.h"
+#include "album/imaging/jpeg_decoder.h"
+#include "album/imaging/resampler.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mxz;
+
+namespace {
+
+// A page-like picture: smooth gradients, flat blocks and a few hard edges.
+QImage sample(int w = 96, int h = 64)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x + y) % 64 < 32 ? 40 : 220));
+    QPainter p(&img);
+    p.fillRect(8, 8, 24, 16, QColor(200, 30, 30));
+    p.fillRect(40, 30, 30, 20, QColor(20, 40, 200));
+    return img;
+}
+
+bool run(const QString& program, const QStringList& args)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return false;
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool write_all(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+int max_difference(const QImage& a, const QImage& b, int rows = -1)
+{
+    int worst = 0;
+    for (int y = 0; y < (rows < 0 ? a.height() : rows); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+} // namespace
+
+class TestImageDecoder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void jpeg_matches_the_reference_decoder_data();
+    void jpeg_matches_the_reference_decoder();
+    void adobe_cmyk_jpeg_colours();
+    void truncated_jpeg_data();
+    void truncated_jpeg();
+    void reduced_dct_scale_stays_close_to_full_decode();
+    void scale_choice_data();
+    void scale_choice();
+    void decoding_reuses_the_target_buffer();
+    void qt_formats_data();
+    void qt_formats();
+    void transparency_is_shown_over_white();
+    void gif_gives_its_first_frame();
+    void non_pictures_and_missing_files_leave_the_target_data();
+    void non_pictures_and_missing_files_leave_the_target();
+    void damaged_and_oversized_files_give_an_empty_picture_data();
+    void damaged_and_oversized_files_give_an_empty_picture();
+
+private:
+    QTemporaryDir dir_;
+    QString path(const QString& name) const { return dir_.filePath(name); }
+};
+
+void TestImageDecoder::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QVERIFY(sample().save(path("src.png")));
+    QVERIFY(sample().save(path("page.jpg"), "JPEG", 90));
+}
+
+void TestImageDecoder::jpeg_matches_the_reference_decoder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("convert_args"); // empty: written by Qt
+    QTest::newRow("baseline 4:2:0") << "page.jpg" << QStringList{};
+    QTest::newRow("progressive") << "prog.jpg" << QStringList{"-interlace", "Plane", "-quality", "85"};
+    QTest::newRow("4:4:4") << "full.jpg" << QStringList{"-sampling-factor", "1x1", "-quality", "92"};
+    QTest::newRow("greyscale") << "grey.jpg" << QStringList{"-colorspace", "Gray"};
+    QTest::newRow("odd size, restart markers")
+        << "odd.jpg" << QStringList{"-crop", "61x37+3+5", "+repage", "-define", "jpeg:restart-interval=2"};
+}
+
+void TestImageDecoder::jpeg_matches_the_reference_decoder()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, convert_args);
+    if (!convert_args.isEmpty() && !run("convert", QStringList{path("src.png")} + convert_args + QStringList{path(name)}))
+        QSKIP("ImageMagick convert is not available");
+    // djpeg decodes with the library's defaults, as we do: results must match.
+    if (!run("djpeg", {"-outfile", path(name + ".ppm"), path(name)}))
+        QSKIP("djpeg is not available");
+    const QImage expected = QImage(path(name + ".ppm")).convertToFormat(QImage::Format_RGB32);
+    QImage img;
+    QVERIFY(convertir_image_bmp(img, path(name)));
+    QCOMPARE(img.format(), QImage::Format_RGB32);
+    QCOMPARE(img.size(), expected.size());
+    QCOMPARE(max_difference(img, expected), 0);
+}
+
+void TestImageDecoder::adobe_cmyk_jpeg_colours()
+{
+    QImage flat(32, 16, QImage::Format_RGB32);
+    flat.fill(qRgb(200, 60, 30));
+    QPainter(&flat).fillRect(16, 0, 16, 16, QColor(30, 90, 210));
+    QVERIFY(flat.save(path("flat.png")));
+    if (!run("convert", {path("flat.png"), "-colorspace", "CMYK", "-quality", "95", path("cmyk.jpg")}))
+        QSKIP("ImageMagick convert is not available");
+    QVERIFY(read_all(path("cmyk.jpg")).contains("Adobe"));
+    QImage img;
+    QVERIFY(convertir_image_bmp(img, path("cmyk.jpg")));
+    QVERIFY(max_difference(img, flat) <= 8);
+}
+
+void TestImageDecoder::truncated_jpeg_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("baseline, 80 % of the scan") << "page.jpg" << 80 << true;
+    QTest::newRow("inside the headers") << "page.jpg" << 5 << false;
+    QTest::newRow("nothing but the start marker") << "page.jpg" << 0 << false;
+}
+
+void TestImageDecoder::truncated_jpeg()
+{
+    QFETCH(QString, source);
+    QFETCH(int, percent);
+    QFETCH(bool, decoded);
+    const QByteArray full = read_all(path(source));
+    const qsizetype scan = full.indexOf("\xFF\xDA");
+    QVERIFY(scan > 0);
+    const QByteArray cut = percent == 0 ? full.left(2)
+                                        : full.left(percent > 10 ? scan + (full.size() - scan) * percent / 100
+                                                                 : scan * percent / 10);
+    QVERIFY(write_all(path("cut.jpg"), cut));
+    QImage whole, img(7, 7, QImage::Format_RGB32);
+    QVERIFY(convertir_image_bmp(whole, path(source)));
+    QCOMPARE(convertir_image_bmp(img, path("cut.jpg")), decoded);
+    if (!decoded) {
+        QVERIFY(img.isNull());
+        return;
+    }
+    // The rows before the cut are the full decode's rows.
+    QCOMPARE(img.size(), whole.size());
+    QCOMPARE(max_difference(img, whole, 16), 0);
+}
+
+void TestImageDecoder::reduced_dct_scale_stays_close_to_full_decode()
+{
+    const QImage big = sample(480, 320);
+    QVERIFY(big.save(path("big.jpg"), "JPEG", 92));
+    QImage full;
+    QVERIFY(decode_jpeg_file(path("big.jpg"), full));
+    for (int d : {2, 4, 8}) {
+        QImage small;
+        QVERIFY(decode_jpeg_file(path("big.jpg"), small, d));
+        QCOMPARE(small.size(), QSize((480 + d - 1) / d, (320 + d - 1) / d));
+    }
+    for (int d : {2, 4}) {
+        QImage small;
+        QVERIFY(decode_jpeg_file(path("big.jpg"), small, d));
+        // Both roads to a 48 x 32 thumbnail agree within a few levels.
+        QImage a = full, b = small;
+        QVERIFY(REDIMENSIONNEMENT_PAR_INTERPOLATION(a, 48, 32, true));
+        QVERIFY(REDIMENSIONNEMENT_PAR_INTERPOLATION(b, 48, 32, true));
+        QVERIFY2(max_difference(a, b) <= 12, qPrintable(QString::number(max_difference(a, b))));
+    }
+    QImage boxed;
+    QVERIFY(decode_image_for_box(boxed, path("big.jpg"), 100, 60));
+    QCOMPARE(boxed.size(), QSize(240, 160));
+}
+
+void TestImageDecoder::scale_choice_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("cover panel") << QSize(1988, 3056) << QSize(390, 600) << 2;
+    QTest::newRow("thumbnail: never 1/8") << QSize(1988, 3056) << QSize(100, 154) << 4;
+    QTest::newRow("screen") << QSize(1988, 3056) << QSize(703, 1080) << 1;
+    QTest::newRow("exactly a quarter") << QSize(1000, 1000) << QSize(250, 250) << 2;
+    QTest::newRow("just over a quarter") << QSize(1000, 1000) << QSize(251, 100) << 1;
+    QTest::newRow("rounded up counts") << QSize(1005, 1005) << QSize(126, 126) << 4;
+    QTest::newRow("enlarging") << QSize(100, 100) << QSize(200, 200) << 1;
+    QTest::newRow("no target") << QSize(100, 100) << QSize(0, 0) << 1;
+}
+
+void TestImageDecoder::scale_choice()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, target);
+    QFETCH(int, scale);
+    QCOMPARE(jpeg_scale_for_target(picture.width(), picture.height(), target.width(), target.height()),
+             scale);
+}
+
+void TestImageDecoder::decoding_reuses_the_target_buffer()
+{
+    QImage img;
+    QVERIFY(convertir_image_bmp(img, path("page.jpg")));
+    const uchar* bits = img.constBits();
+    QVERIFY(convertir_image_bmp(img, path("page.jpg")));
+    QCOMPARE(img.constBits(), bits);
+    // A picture shared elsewhere is never written over.
+    const QImage kept = img, copy = img.copy();
+    QVERIFY(convertir_image_bmp(img, path("src.png")));
+    QVERIFY(convertir_image_bmp(img, path("page.jpg")));
+    QCOMPARE(kept, copy);
+}
+
+void TestImageDecoder::qt_formats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QImage>("picture");
+    const QImage colour = sample(33, 21);
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    const QImage mono = colour.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    QTest::newRow("png") << "a.png" << QByteArray("png") << colour;
+    QTest::newRow("PNG upper case") << "B.PNG" << QByteArray("png") << colour;
+    QTest::newRow("bmp") << "a.bmp" << QByteArray("bmp") << colour;
+    QTest::newRow("tif") << "a.tif" << QByteArray("tiff") << colour;
+    QTest::newRow("tiff") << "a.tiff" << QByteArray("tiff") << colour;
+    QTest::newRow("ppm") << "a.ppm" << QByteArray("ppm") << colour;
+    QTest::newRow("pgm") << "a.pgm" << QByteArray("pgm") << grey;
+    QTest::newRow("pbm") << "a.pbm" << QByteArray("pbm") << mono;
+}
+
+void TestImageDecoder::qt_formats()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(QImage, picture);
+    QVERIFY(picture.save(path(name), format.constData()));
+    QImage img;
+    QVERIFY(convertir_image_bmp(img, path(name)));
+    QCOMPARE(img.format(), QImage::Format_RGB32);
+    QCOMPARE(img, picture.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestImageDecoder::transparency_is_shown_over_white()
+{
+    QImage alpha(4, 2, QImage::Format_ARGB32);
+    alpha.fill(Qt::transparent);
+    alpha.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    alpha.setPixel(1, 0, qRgba(0, 0, 0, 128));
+    QVERIFY(alpha.save(path("alpha.png")));
+    const QImage img = convertir_image_bmp(path("alpha.png"));
+    QCOMPARE(img.pixel(0, 0), qRgb(255, 0, 0));
+    QVERIFY(std::abs(qRed(img.pixel(1, 0)) - 127) <= 1);
+    QCOMPARE(img.pixel(3, 1), qRgb(255, 255, 255));
+}
+
+void TestImageDecoder::gif_gives_its_first_frame()
+{
+    if (!run("convert", {"-size", "5x3", "xc:red", "xc:blue", path("anim.gif")}))
+        QSKIP("ImageMagick convert is not available");
+    const QImage img = convertir_image_bmp(path("anim.gif"));
+    QCOMPARE(img.size(), QSize(5, 3));
+    QCOMPARE(img.pixel(2, 1), qRgb(255, 0, 0));
+}
+
+void TestImageDecoder::non_pictures_and_missing_files_leave_the_target_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("text file") << "notes.txt";
+    QTest::newRow("jpe is not ours") << "page.jpe";
+    QTest::newRow("missing jpeg") << "missing.jpg";
+    QTest::newRow("missing png") << "missing.png";
+    QTest::newRow("missing psd") << "missing.psd";
+}
+
+void TestImageDecoder::non_pictures_and_missing_files_leave_the_target()
+{
+    QFETCH(QString, name);
+    if (!QFile::exists(path(name)) && !name.startsWith("missing"))
+        QVERIFY(QFile::copy(path("page.jpg"), path(name)));
+    QImage img(3, 3, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    const QImage before = img.copy();
+    QVERIFY(!convertir_image_bmp(img, path(name)));
+    QCOMPARE(img, before);
+}
+
+void TestImageDecoder::damaged_and_oversized_files_give_an_empty_picture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    // A PNG under a JPEG name: the name picks the decoder.
+    QTest::newRow("png named jpg") << "wrong.jpg" << read_all(path("src.png"));
+    QTest::newRow("garbage png") << "bad.png" << QByteArray("\x89PNG\r\n\x1a\nnot really", 18);
+    QTest::newRow("empty bmp") << "empty.bmp" << QByteArray();
+
+    // Frame header rewritten to 60000 x 60000: over the pixel limit.
+    QByteArray huge = read_all(path("page.jpg"));
+    const qsizetype sof = huge.indexOf("\xFF\xC0");
+    huge[sof + 5] = char(0xEA);
+    huge[sof + 6] = char(0x60);
+    huge[sof + 7] = char(0xEA);
+    huge[sof + 8] = char(0x60);
+    QTest::newRow("jpeg over the limit") << "huge.jpg" << huge;
+
+    // A bitmap header of 70 000 x 1 pixels.
+    QByteArray bmp(54, '\0');
+    auto put32 = [&bmp](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54 + 70000 * 4);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 70000);
+    put32(22, 1);
+    bmp[26] = 1;
+    bmp[28] = 32;
+    QTest::newRow("bmp wider than 65535") << "wide.bmp" << bmp;
+}
+
+void TestImageDecoder::damaged_and_oversized_files_give_an_empty_picture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(write_all(path(name), bytes));
+    QImage img(3, 3, QImage::Format_RGB32);
+    QVERIFY(!convertir_image_bmp(img, path(name)));
+    QVERIFY(img.isNull());
+}
+
+QTEST_MAIN(TestImageDecoder)
+#include "tst_image_decoder.moc"
