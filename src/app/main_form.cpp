@@ -54,6 +54,50 @@ QIcon drawn_icon(int kind)
     return QIcon(pm);
 }
 
+// A status panel asks for its designed width but may shrink with the window.
+class PanelLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void set_panel_width(int w)
+    {
+        width_ = w;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return QSize(width_, QLabel::sizeHint().height()); }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+private:
+    int width_ = 100;
+};
+
+// Tool-bar pictures: a coloured tile with the command's initial.
+QIcon tool_icon(int n, const QString& text)
+{
+    static const QColor tones[] = {QColor(230, 190, 60), QColor(90, 160, 230), QColor(120, 200, 120),
+                                   QColor(220, 110, 110), QColor(180, 130, 220)};
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(tones[n % 5]);
+    p.setPen(tones[n % 5].darker(150));
+    p.drawRoundedRect(QRectF(1, 1, 18, 18), 4, 4);
+    QString initial;
+    for (QChar c : text)
+        if (c.isLetter()) {
+            initial = c.toUpper();
+            break;
+        }
+    QFont f;
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, initial);
+    return QIcon(pm);
+}
+
 QTreeView* make_list(QWidget* parent, const char* name)
 {
     auto* v = new QTreeView(parent);
@@ -181,9 +225,11 @@ void TMxz_Viewer::build_layout()
     Status->setSizeGripEnabled(false);
     const int widths[4] = {220, 150, 170, 50};
     for (int i = 0; i < 4; ++i) {
-        status_panels[i] = new QLabel(Status);
+        auto* panel = new PanelLabel(Status);
+        panel->set_panel_width(widths[i]);
+        panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        status_panels[i] = panel;
         status_panels[i]->setObjectName(QStringLiteral("Status_panel%1").arg(i));
-        status_panels[i]->setFixedWidth(widths[i]);
         Status->addWidget(status_panels[i], i == 3 ? 1 : 0);
     }
     setStatusBar(Status);
@@ -342,7 +388,11 @@ void TMxz_Viewer::build_actions_and_menus()
     ToobBar_menu->addSeparator();
     button("bAideGen", "Aide1");
     button("bAideView", "AideduViewer1");
-    ToobBar_menu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToobBar_menu->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    int n = 0;
+    for (QAction* a : ToobBar_menu->actions())
+        if (!a->isSeparator())
+            a->setIcon(tool_icon(n++, a->text()));
     for (QAction* a : ToobBar_menu->actions())
         if (!a->isSeparator())
             a->setToolTip(a->text().remove(u'&'));
@@ -571,10 +621,10 @@ void TMxz_Viewer::colonnes()
 void TMxz_Viewer::status_bar()
 {
     Status->setVisible(action("Barredestatut1")->isChecked());
-    status_panels[0]->setFixedWidth(220);
+    static_cast<PanelLabel*>(status_panels[0])->set_panel_width(220);
     const int rest = (width() - 220) / 3;
     for (int i = 1; i < 4; ++i)
-        status_panels[i]->setFixedWidth(std::max(rest, 0));
+        static_cast<PanelLabel*>(status_panels[i])->set_panel_width(std::max(rest, 0));
 }
 
 void TMxz_Viewer::outils_bar()

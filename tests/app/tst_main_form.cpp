@@ -1,0 +1,162 @@
+#include "app/main_form.h"
+#include "platform/ini_file.h"
+
+#include <QAction>
+#include <QDir>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace mxz;
+
+namespace {
+
+void write_bytes(const QString& path, const QByteArray& b)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
+
+// Runs start-up to its ready state.
+void start(TMxz_Viewer& w)
+{
+    QSignalSpy ready(&w, &TMxz_Viewer::demarrage_termine);
+    w.show_at_start();
+    QVERIFY(ready.wait(10000));
+}
+
+} // namespace
+
+class TstMainForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void first_run_defaults()
+    {
+        QTemporaryDir dir;
+        TMxz_Viewer w(HomeFolder(dir.path()), QString());
+        QCOMPARE(w.width(), 640);
+        QCOMPARE(w.height(), 480);
+        QCOMPARE(w.ratio_image, 0.5);
+        QCOMPARE(w.ratio_albums, 0.25);
+        QVERIFY(w.intro());
+        start(w);
+        QVERIFY(!w.premier_demarrage);
+        QVERIFY(!w.intro());
+        QVERIFY(w.action("Barredestatut1")->isChecked());
+        QVERIFY(w.action("Lanczos")->isChecked());
+        QVERIFY(!w.action("Sauvegarderlaliste1")->isChecked());
+        QVERIFY(!w.action("Gestiondespacks1")->isChecked());
+        QVERIFY(!w.action("Sriesrpertoiresracines1")->isChecked());
+        QCOMPARE(w.ListSeries->palette().color(QPalette::Text), QColor(255, 255, 0));
+        QCOMPARE(w.ListAlbums->palette().color(QPalette::Text), QColor(0, 255, 0));
+        QCOMPARE(w.langue_courante, QStringLiteral("English"));
+        // The new Profile was scanned (nothing) and its list written.
+        QVERIFY(QFile::exists(HomeFolder(dir.path()).profile_list_file(0)));
+        QCOMPARE(w.menu_profils()->actions().size(), 0);
+    }
+
+    void components_carry_their_names()
+    {
+        QTemporaryDir dir;
+        TMxz_Viewer w(HomeFolder(dir.path()), QString());
+        for (const char* name : {"ToobBar_menu", "ListSeries", "Splitter1", "Panel_mxz", "Fichier",
+                                 "ListAlbums", "Separation_droite", "Panel_image", "Preview", "Status",
+                                 "bRepdreLect", "bRech", "bLanczos", "bPacks", "bRepRac", "bActSer",
+                                 "bActAlb", "bAideGen", "bAideView"})
+            QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name)), name);
+        QCOMPARE(w.action("Quitter1")->shortcut(), QKeySequence(Qt::Key_F12));
+        QCOMPARE(w.action("Lanczos")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+
+    void loads_settings_and_shows_the_scanned_library()
+    {
+        QTemporaryDir dir;
+        write_bytes(dir.filePath("lib/Orion/t1.cbz"), QByteArray(1048576, 'a'));
+        write_bytes(dir.filePath("lib/Vega/v1.cbz"), QByteArray(1048576, 'b'));
+        write_bytes(dir.filePath("lib/Vega/v2.cbz"), QByteArray(1048576, 'b'));
+        write_bytes(dir.filePath("home/mxzzuvariru.ini"),
+                    ("[config]\nmxz=Mine?0?1?" + dir.filePath("lib") +
+                     "\nratio_panel_img=0\nracine=-1\n[screen]\nwidth=900\nheight=700\n[font]\n"
+                     "SerieTxtColor=$00123456\n")
+                        .toUtf8());
+        TMxz_Viewer w(HomeFolder(dir.filePath("home")), QString());
+        QCOMPARE(w.ratio_image, 0.01);
+        QCOMPARE(w.width(), 900);
+        start(w);
+        QVERIFY(w.action("Sriesrpertoiresracines1")->isChecked());
+        QCOMPARE(w.catalogue().series().count(), 2);
+        QCOMPARE(w.catalogue().series().item(1).caption, QStringLiteral("Vega"));
+        QCOMPARE(w.status_panels[2]->text(), QStringLiteral("Nombre d'albums : 3"));
+        QCOMPARE(w.ListSeries->palette().color(QPalette::Text), QColor(0x56, 0x34, 0x12));
+        QCOMPARE(w.menu_profils()->actions().size(), 1);
+        QVERIFY(w.menu_profils()->actions()[0]->isChecked());
+
+        w.quitter();
+        w.quitter(); // a second request does nothing
+        const IniFile ini(dir.filePath("home/mxzzuvariru.ini"));
+        QCOMPARE(ini.read_string(u"config", u"racine", {}), QStringLiteral("-1"));
+        QCOMPARE(ini.read_string(u"config", u"mxz", {}), "Mine?0?0?" + dir.filePath("lib"));
+        QCOMPARE(ini.read_string(u"font", u"SerieTxtColor", {}), QStringLiteral("$00123456"));
+        QCOMPARE(ini.read_string(u"font", u"AlbumTxtColor", {}), QStringLiteral("clLime"));
+        QCOMPARE(ini.read_string(u"viewer", u"duree_timer", {}), QStringLiteral("4000"));
+        QVERIFY(QDir(dir.filePath("home/tmp")).isEmpty());
+    }
+
+    void oversized_list_shows_message_and_empty_list()
+    {
+        QTemporaryDir dir;
+        write_bytes(dir.filePath("home/mxzzuvariru.ini"), "[config]\nmxz=P?0?0?/nonexistent\n");
+        write_bytes(dir.filePath("home/mxzzuvariru0.bdlist"), QByteArray(500000, '*'));
+        TMxz_Viewer w(HomeFolder(dir.filePath("home")), QString());
+        bool seen = false;
+        QTimer::singleShot(0, [] {}); // keep the loop busy while the box waits
+        auto closer = new QTimer(&w);
+        connect(closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = box->text().startsWith(QStringLiteral("Fichier de sauvegarde trop grand"));
+                box->accept();
+            }
+        });
+        closer->start(20);
+        start(w);
+        QVERIFY(seen);
+        QCOMPARE(w.catalogue().series().count(), 0);
+    }
+
+    // The real program, ended by SIGTERM: settings saved, work folder emptied.
+    void sigterm_saves_settings()
+    {
+        QTemporaryDir dir;
+        const QString exe = dir.filePath("mxzzuvariru");
+        QVERIFY(QFile::copy(QStringLiteral(MXZ_PROGRAM), exe));
+        write_bytes(dir.filePath("mxzzuvariru.ini"), "[config]\nlanczos=0\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("mxzzuvariru0.bdlist")), 10000);
+        write_bytes(dir.filePath("tmp/leftover.jpg"), "x");
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const IniFile ini(dir.filePath("mxzzuvariru.ini"));
+        QCOMPARE(ini.read_string(u"config", u"lanczos", {}), QStringLiteral("0"));
+        QCOMPARE(ini.read_string(u"screen", u"width", {}), QStringLiteral("640"));
+        QVERIFY(!QFile::exists(dir.filePath("tmp/leftover.jpg")));
+    }
+};
+
+QTEST_MAIN(TstMainForm)
+#include "tst_main_form.moc"
