@@ -3,6 +3,8 @@
 #include "catalogue/library_scan.h"
 #include "platform/name_codec.h"
 
+#include <QFile>
+
 namespace mxz {
 
 Catalogue::Catalogue(HomeFolder home, const MessageTable& messages, QObject* parent)
@@ -125,6 +127,71 @@ Catalogue::StartupMessage Catalogue::charger_au_demarrage()
         SetSeriesIcon();
     }
     return message;
+}
+
+Catalogue::StartupMessage Catalogue::profil_activer(int k)
+{
+    StartupMessage message = StartupMessage::None;
+    albums_.clear();
+    etat_liste = -1;
+    profil_actif = k;
+    clamp_profil_actif();
+    bool invalid = false;
+    if (!auto_load && profiles_.count() && !profiles_.changed(profil_actif)) {
+        series_.clear();
+        invalid = !charger_liste_fichier();
+    } else {
+        scanner_profil_actif();
+        if (!sauver_liste_bds())
+            message = StartupMessage::DiskFull;
+    }
+    if (barre_defilement)
+        barre_defilement();
+    maj_taille_nb_total();
+    SetSeriesIcon();
+    if (etat_liste == 0)
+        message = StartupMessage::TooLarge;
+    else if (etat_liste == 1 || invalid)
+        message = StartupMessage::Invalid;
+    return message;
+}
+
+Catalogue::StartupMessage Catalogue::valider_profils()
+{
+    clamp_profil_actif();
+    if (profiles_.count() == 0 || !profiles_.changed(profil_actif))
+        return StartupMessage::None;
+    scanner_profil_actif();
+    maj_taille_nb_total();
+    SetSeriesIcon();
+    if (!auto_load && !sauver_liste_bds())
+        return StartupMessage::DiskFull;
+    return StartupMessage::None;
+}
+
+bool Catalogue::supprimer_profil(int d)
+{
+    if (d < 0 || d >= profiles_.count())
+        return false;
+    const int n = profiles_.count();
+    QFile::remove(home_.profile_list_file(d));
+    for (int j = d; j <= n - 2; ++j) {
+        const QString from = home_.profile_list_file(j + 1);
+        if (QFile::exists(from)) {
+            QFile::remove(home_.profile_list_file(j));
+            QFile::rename(from, home_.profile_list_file(j));
+        }
+    }
+    profiles_.remove(d);
+    if (d < profil_actif) {
+        --profil_actif;
+        return false;
+    }
+    if (d == profil_actif) {
+        profil_actif = 0;
+        return true;
+    }
+    return false;
 }
 
 } // namespace mxz

@@ -67,6 +67,21 @@ public:
     // rebuilding it silently when it is missing; then totals and icons.
     StartupMessage charger_au_demarrage();
 
+    // Makes Profile k active: loads its cached list when it was scanned since
+    // its folders last changed (and rescanning at start is off), otherwise
+    // scans it and writes the list.  Totals and icons follow.
+    StartupMessage profil_activer(int k);
+
+    // After the Profiles dialog accepted changes: rescans the active Profile
+    // when its folders changed, and writes its list unless rescanning at
+    // start is on.
+    StartupMessage valider_profils();
+
+    // Deletes Profile d with its list file; the later Profiles' list files
+    // move down one index.  Returns true when d was the active Profile (the
+    // caller then activates Profile 0).
+    bool supprimer_profil(int d);
+
     // Profile definitions value, as stored in the settings.
     QString profils_valeur() const { return profiles_.profils_joindre(); }
 
