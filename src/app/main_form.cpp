@@ -1,6 +1,11 @@
 #include "app/main_form.h"
 
+#include "album/album_access.h"
+#include "album/album_opening.h"
+#include "album/packs.h"
 #include "album/work_folder.h"
+#include "catalogue/list_commands.h"
+#include "platform/name_codec.h"
 #include "app/intro_form.h"
 #include "catalogue/library_scan.h"
 #include "platform/ini_file.h"
@@ -9,6 +14,15 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
@@ -126,6 +140,7 @@ TMxz_Viewer::TMxz_Viewer(HomeFolder home, const QString& file_argument, QWidget*
     catalogue_->barre_defilement = [this] { barre_defilement(); };
     build_layout();
     build_actions_and_menus();
+    build_list_commands();
 
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));
@@ -419,6 +434,10 @@ void TMxz_Viewer::chargements_preliminaires()
     work_lock_ = std::make_unique<WorkFolderLock>(home_.folder());
     rep_travail = work_lock_->path();
     effacer_dir(rep_travail);
+    album_access_ = std::make_unique<AlbumAccess>(rep_travail);
+    album_access_->set_avertir([this](const QString& text, const QString& title) {
+        QMessageBox::warning(this, title, text);
+    });
 }
 
 bool TMxz_Viewer::event(QEvent* e)
@@ -521,6 +540,10 @@ void TMxz_Viewer::timerTimer()
         Menu_bar();
         colonnes();
         premier_demarrage = false;
+        try {
+            focus_last_bd();
+        } catch (...) {
+        }
         barre_defilement();
         if (intro_) {
             intro_->loading->setText(QStringLiteral("Ok !"));
@@ -532,11 +555,23 @@ void TMxz_Viewer::timerTimer()
         return;
     }
     if (focus_a_refaire) {
+        focus_active_items();
         focus_a_refaire = false;
         timer->stop();
         return;
     }
-    timer->stop();
+    // A selection that arrived while an extraction was running.
+    if (album_access_ && album_access_->occupe())
+        return;
+    if (ListSeries->hasFocus()) {
+        timer->stop();
+        clic_serie();
+    } else if (ListAlbums->hasFocus()) {
+        timer->stop();
+        clic_albums();
+    } else if (visualisation && visualisation->isActiveWindow()) {
+        timer->stop();
+    }
 }
 
 void TMxz_Viewer::timer_introTimer()
@@ -549,6 +584,7 @@ void TMxz_Viewer::timer_introTimer()
     }
     intro_affichee = false;
     fermeture_en_cours = false;
+    focus_active_items();
     focus_a_refaire = true;
     timer->start();
     emit demarrage_termine();
@@ -717,6 +753,415 @@ void TMxz_Viewer::quitter()
         intro_->hide();
     hide();
     QCoreApplication::quit();
+}
+
+void TMxz_Viewer::build_list_commands()
+{
+    connect(ListSeries->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ListSeriesSelectItem(); });
+    connect(ListAlbums->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ListAlbumsSelectItem(); });
+    connect(ListAlbums, &QTreeView::doubleClicked, this, [this] {
+        try {
+            ouvrir_album_selectionne();
+        } catch (...) {
+        }
+    });
+    ListAlbums->installEventFilter(this);
+
+    connect(action("Refresh1"), &QAction::triggered, this, &TMxz_Viewer::actualiser_series);
+    connect(action("ActualisationdesAlbums1"), &QAction::triggered, this,
+            &TMxz_Viewer::actualiser_albums);
+    connect(action("Rechercherunesrie1"), &QAction::triggered, this, &TMxz_Viewer::ouvrir_recherche);
+    connect(action("Gestiondespacks1"), &QAction::triggered, this, &TMxz_Viewer::chk_gest_packs);
+    connect(Profils_, &QMenu::triggered, this,
+            [this](QAction* a) { clic_menu_profil_dynamique(a->text()); });
+
+    // The album context menu.
+    popup_album = new QMenu(this);
+    popup_album->setObjectName(QStringLiteral("popup_album"));
+    QAction* rename = popup_album->addAction(QStringLiteral("Renommer..."));
+    rename->setObjectName(QStringLiteral("Renommer1"));
+    QAction* source = popup_album->addAction(QString::fromUtf8("Source de l'album..."));
+    source->setObjectName(QStringLiteral("Rpertoiresource1"));
+    connect(rename, &QAction::triggered, this, &TMxz_Viewer::Renommer1Click);
+    connect(source, &QAction::triggered, this, &TMxz_Viewer::Rpertoiresource1Click);
+    connect(popup_album, &QMenu::aboutToShow, this, &TMxz_Viewer::popup_albumPopup);
+    ListAlbums->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListAlbums, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popup_album->popup(ListAlbums->viewport()->mapToGlobal(pos)); });
+
+    // The find dialog: downwards first, whole words not offered.
+    RechercheSerie = new QDialog(this);
+    RechercheSerie->setObjectName(QStringLiteral("RechercheSerie"));
+    RechercheSerie->setWindowTitle(QStringLiteral("Rechercher"));
+    auto* form = new QVBoxLayout(RechercheSerie);
+    recherche_texte = new QLineEdit(RechercheSerie);
+    recherche_texte->setObjectName(QStringLiteral("recherche_texte"));
+    form->addWidget(recherche_texte);
+    auto* options = new QHBoxLayout;
+    auto* word = new QCheckBox(QStringLiteral("Mot entier"), RechercheSerie);
+    word->setEnabled(false);
+    recherche_casse = new QCheckBox(QStringLiteral("Respecter la casse"), RechercheSerie);
+    recherche_casse->setObjectName(QStringLiteral("recherche_casse"));
+    auto* direction = new QGroupBox(QStringLiteral("Direction"), RechercheSerie);
+    auto* dir_layout = new QHBoxLayout(direction);
+    recherche_haut = new QRadioButton(QStringLiteral("Haut"), direction);
+    recherche_haut->setObjectName(QStringLiteral("recherche_haut"));
+    auto* down = new QRadioButton(QStringLiteral("Bas"), direction);
+    down->setChecked(true);
+    dir_layout->addWidget(recherche_haut);
+    dir_layout->addWidget(down);
+    options->addWidget(word);
+    options->addWidget(recherche_casse);
+    options->addWidget(direction);
+    form->addLayout(options);
+    auto* buttons = new QDialogButtonBox(RechercheSerie);
+    QPushButton* find = buttons->addButton(QStringLiteral("Suivant"), QDialogButtonBox::AcceptRole);
+    find->setObjectName(QStringLiteral("recherche_suivant"));
+    find->setDefault(true);
+    buttons->addButton(QStringLiteral("Annuler"), QDialogButtonBox::RejectRole);
+    form->addWidget(buttons);
+    connect(find, &QPushButton::clicked, this, &TMxz_Viewer::RechercheSerieFind);
+    connect(buttons, &QDialogButtonBox::rejected, RechercheSerie, &QDialog::hide);
+}
+
+bool TMxz_Viewer::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ListAlbums && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ouvrir_album_selectionne();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+AlbumScanOptions TMxz_Viewer::album_scan_options()
+{
+    AlbumScanOptions options;
+    if (action("Gestiondespacks1")->isChecked() && album_access_)
+        options.gestion_packs = [this](const QString& path) {
+            return Gestion_Packs(path, *album_access_);
+        };
+    return options;
+}
+
+int TMxz_Viewer::serie_selectionnee() const
+{
+    const QModelIndexList rows = ListSeries->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+int TMxz_Viewer::album_selectionne() const
+{
+    const QModelIndexList rows = ListAlbums->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void TMxz_Viewer::selectionner(QTreeView* list, int row)
+{
+    const QModelIndex index = list->model()->index(row, 0);
+    list->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->setFocus();
+}
+
+void TMxz_Viewer::ListSeriesSelectItem()
+{
+    couverture_courante.clear();
+    if (dans_selection_ || serie_selectionnee() < 0)
+        return;
+    if (album_access_ && album_access_->occupe()) {
+        timer->start();
+        return;
+    }
+    clic_serie();
+}
+
+void TMxz_Viewer::ListAlbumsSelectItem()
+{
+    if (dans_selection_ || album_selectionne() < 0)
+        return;
+    if (album_access_ && album_access_->occupe()) {
+        timer->start();
+        return;
+    }
+    clic_albums();
+}
+
+void TMxz_Viewer::clic_serie()
+{
+    const int row = serie_selectionnee();
+    if (row < 0)
+        return;
+    const QString caption = catalogue_->series().item(row).caption;
+    depuis_serie = true;
+    all_disabled_management();
+    int n = 0;
+    dans_selection_ = true;
+    try {
+        n = catalogue_->clic_serie(row, album_scan_options());
+    } catch (...) {
+    }
+    dans_selection_ = false;
+    all_enabled_management();
+    if (n > 0)
+        Fichier->setText(texte_fichier(caption, n, messages));
+    else
+        Fichier->clear();
+    if (!focus_en_cours && !scan_cd_en_cours && catalogue_->albums().count() > 0)
+        selectionner(ListAlbums, 0);
+}
+
+void TMxz_Viewer::clic_albums()
+{
+    const int row = album_selectionne();
+    if (row < 0)
+        return;
+    const ListItem& it = catalogue_->albums().item(row);
+    const QString c = QFileInfo(couverture_courante).completeBaseName();
+    if (!(depuis_serie && c == it.caption)) {
+        all_disabled_management();
+        // The cover is drawn here once pictures can be decoded.
+        all_enabled_management();
+    }
+    depuis_serie = false;
+}
+
+void TMxz_Viewer::actualiser_series()
+{
+    all_disabled_management();
+    couverture_courante.clear();
+    catalogue_->albums().clear();
+    Fichier->clear();
+    catalogue_->set_status(0, QStringLiteral("Loading ."));
+    Status->repaint();
+    Catalogue::StartupMessage m = Catalogue::StartupMessage::None;
+    try {
+        catalogue_->scanner_profil_actif();
+        settings.mxz = catalogue_->profils_valeur();
+        if (!catalogue_->sauver_liste_bds())
+            m = Catalogue::StartupMessage::DiskFull;
+        catalogue_->maj_taille_nb_total();
+        catalogue_->SetSeriesIcon();
+    } catch (...) {
+    }
+    all_enabled_management();
+    show_startup_message(m);
+}
+
+void TMxz_Viewer::actualiser_albums()
+{
+    all_disabled_management();
+    const int row = serie_selectionnee();
+    if (row >= 0) {
+        const ListItem serie = catalogue_->series().item(row);
+        dans_selection_ = true;
+        try {
+            catalogue_->albums().set_items(Maj_Albums(serie.sub_item(2), album_scan_options()));
+        } catch (...) {
+        }
+        dans_selection_ = false;
+        const qint64 stored = serie.sub_item(0).toLongLong();
+        Fichier->setText(serie.caption + QStringLiteral(" - (") + serie.sub_item(0) + u' ' +
+                         (stored > 1 ? messages.str_nb_albums : messages.str_nb_album) + u')');
+    }
+    catalogue_->set_status(3, QString());
+    all_enabled_management();
+}
+
+void TMxz_Viewer::ouvrir_recherche()
+{
+    RechercheSerie->show();
+    RechercheSerie->raise();
+    recherche_texte->setFocus();
+}
+
+void TMxz_Viewer::RechercheSerieFind()
+{
+    if (catalogue_->series().count() == 0)
+        return;
+    int selected = serie_selectionnee();
+    if (selected < 0) {
+        selectionner(ListSeries, 0);
+        selected = 0;
+    }
+    const SearchResult r =
+        mxz::RechercheSerie(catalogue_->series().items(), selected, recherche_texte->text(),
+                            !recherche_haut->isChecked(), recherche_casse->isChecked());
+    if (r.row < 0) {
+        QMessageBox::information(RechercheSerie, QString(), r.message);
+        return;
+    }
+    selectionner(ListSeries, r.row);
+    scroll_albums(r.row, ListSeries);
+}
+
+void TMxz_Viewer::Renommer1Click()
+{
+    const int row = album_selectionne();
+    if (row < 0)
+        return;
+    const ListItem it = catalogue_->albums().item(row);
+    if (!renommage_possible(it.sub_item(1)))
+        return;
+    const QString path = decoder_nom(it.sub_item(1));
+    const QString current = QFileInfo(path).fileName();
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, messages.str_title_rename, messages.str_rename,
+                                                 QLineEdit::Normal, current, &ok);
+    if (!ok)
+        return;
+    if (nom_album_interdit(answer)) {
+        QMessageBox::critical(this, messages.str_erreur, messages.str_char_interdit);
+        return;
+    }
+    if (answer == current)
+        return;
+    const QString renamed = renommer_album(path, answer);
+    if (renamed.isEmpty())
+        return;
+    catalogue_->albums().set_sub_item(row, 1, encoder_nom(renamed));
+    const int new_row = catalogue_->albums().set_caption(row, QFileInfo(renamed).completeBaseName());
+    dans_selection_ = true;
+    selectionner(ListAlbums, new_row);
+    dans_selection_ = false;
+}
+
+void TMxz_Viewer::Rpertoiresource1Click()
+{
+    const int row = album_selectionne();
+    if (row < 0)
+        return;
+    const ListItem& it = catalogue_->albums().item(row);
+    const SourceAlbum s = source_album(it.sub_item(1), it.sub_item(2));
+    QMessageBox::information(this, s.title, s.text);
+}
+
+void TMxz_Viewer::popup_albumPopup()
+{
+    const int row = album_selectionne();
+    QAction* rename = findChild<QAction*>(QStringLiteral("Renommer1"));
+    QAction* source = findChild<QAction*>(QStringLiteral("Rpertoiresource1"));
+    rename->setVisible(row >= 0);
+    source->setVisible(row >= 0);
+    if (row >= 0)
+        rename->setEnabled(renommage_possible(catalogue_->albums().item(row).sub_item(1)));
+}
+
+QString TMxz_Viewer::derniere_serie_courante() const
+{
+    return decoder_nom(settings.last_serie.section(u'?', 0, 0));
+}
+
+QString TMxz_Viewer::dernier_nom_courant() const
+{
+    return decoder_nom(settings.last_name.section(u'?', 0, 0));
+}
+
+void TMxz_Viewer::focus_last_bd()
+{
+    focus_en_cours = true;
+    const QString serie = derniere_serie_courante();
+    const QList<ListItem>& series = catalogue_->series().items();
+    for (int row = 0; row < series.size(); ++row) {
+        if (series[row].caption != serie)
+            continue;
+        if (intro_affichee)
+            barre_defilement();
+        selectionner(ListSeries, row);
+        scroll_albums(row, ListSeries);
+        const QString nom = dernier_nom_courant();
+        const QList<ListItem>& albums = catalogue_->albums().items();
+        for (int a = 0; a < albums.size(); ++a) {
+            if (albums[a].caption != nom)
+                continue;
+            selectionner(ListAlbums, a);
+            scroll_albums(a, ListAlbums);
+            Preview->setCursor(Qt::PointingHandCursor);
+            Preview->setToolTip(messages.str_visualiser + QStringLiteral(" \"") + albums[a].caption +
+                                QStringLiteral("\"..."));
+            if (intro_affichee)
+                barre_defilement();
+            break;
+        }
+        break;
+    }
+    focus_en_cours = false;
+}
+
+void TMxz_Viewer::focus_active_items()
+{
+    if (ListSeries->currentIndex().isValid())
+        scroll_albums(ListSeries->currentIndex().row(), ListSeries);
+    if (ListAlbums->currentIndex().isValid())
+        scroll_albums(ListAlbums->currentIndex().row(), ListAlbums);
+}
+
+void TMxz_Viewer::scroll_albums(int row, QTreeView* list)
+{
+    if (row >= 0 && row < list->model()->rowCount())
+        list->scrollTo(list->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+void TMxz_Viewer::clic_menu_profil_dynamique(const QString& caption)
+{
+    const int k = catalogue_->profiles().find_by_caption(caption);
+    if (k >= 0)
+        profil_activer(k);
+    menu_profils_cocher();
+}
+
+void TMxz_Viewer::profil_activer(int k)
+{
+    all_disabled_management();
+    couverture_courante.clear();
+    Fichier->clear();
+    Catalogue::StartupMessage m = Catalogue::StartupMessage::None;
+    try {
+        m = catalogue_->profil_activer(k);
+        settings.mxz = catalogue_->profils_valeur();
+    } catch (...) {
+    }
+    menu_profils_cocher();
+    all_enabled_management();
+    show_startup_message(m);
+}
+
+void TMxz_Viewer::chk_gest_packs()
+{
+    clic_serie();
+}
+
+void TMxz_Viewer::ouvrir_album_selectionne()
+{
+    const int a = album_selectionne();
+    const int s = serie_selectionnee();
+    if (a < 0)
+        return;
+    const ListItem& it = catalogue_->albums().item(a);
+    AlbumSelectionne album;
+    album.serie = s >= 0 ? catalogue_->series().item(s).caption : QString();
+    album.caption = it.caption;
+    album.locator = it.sub_item(1);
+    album.nom_cd = it.sub_item(2);
+    album.image_index = it.image;
+    DernierAlbum dernier;
+    dernier.dir = settings.last_dir.section(u'?', 0, 0);
+    dernier.page = settings.last_page.section(u'?', 0, 0).toInt();
+    dernier.serie = derniere_serie_courante();
+    dernier.nom = dernier_nom_courant();
+    LancementHooks hooks;
+    hooks.entrer_occupe = [this] { all_disabled_management(); };
+    hooks.sortir_occupe = [this] { all_enabled_management(); };
+    hooks.reessayer = [this](const QString& text, const QString& title) {
+        return QMessageBox::warning(this, title, text, QMessageBox::Retry | QMessageBox::Cancel) ==
+               QMessageBox::Retry;
+    };
+    hooks.utilisateur = qEnvironmentVariable("USER");
+    lancer_visualisation(QString(), album, dernier, hooks);
 }
 
 } // namespace mxz

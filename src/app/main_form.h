@@ -17,11 +17,16 @@
 #include <memory>
 
 class QAction;
+class QDialog;
+class QLineEdit;
+class QCheckBox;
+class QRadioButton;
 class QMenu;
 
 namespace mxz {
 
 
+class AlbumAccess;
 class TVisualisation;
 
 // The main window: the Series list over the album list, the cover at the
@@ -99,6 +104,46 @@ public:
     void menu_profils_construire();
     void menu_profils_cocher();
 
+    // --- the two lists ---
+    QString couverture_courante;
+    bool depuis_serie = false;
+    bool focus_en_cours = false;
+    bool scan_cd_en_cours = false;
+    QString derniere_serie_courante() const;
+    QString dernier_nom_courant() const;
+
+    void ListSeriesSelectItem();
+    void ListAlbumsSelectItem();
+    void clic_serie();
+    void clic_albums();
+    void actualiser_series();
+    void actualiser_albums();
+    void RechercheSerieFind();
+    void Renommer1Click();
+    void Rpertoiresource1Click();
+    void popup_albumPopup();
+    void focus_last_bd();
+    void focus_active_items();
+    static void scroll_albums(int row, QTreeView* list);
+    void ouvrir_recherche();
+    void clic_menu_profil_dynamique(const QString& caption);
+    void profil_activer(int k);
+    void chk_gest_packs();
+    // Opens the selected album (Enter, double-click, a click on the cover).
+    void ouvrir_album_selectionne();
+
+    int serie_selectionnee() const;
+    int album_selectionne() const;
+    void selectionner(QTreeView* list, int row);
+    AlbumAccess& album_access() { return *album_access_; }
+
+    // The find dialog and its controls.
+    QDialog* RechercheSerie = nullptr;
+    QLineEdit* recherche_texte = nullptr;
+    QRadioButton* recherche_haut = nullptr;
+    QCheckBox* recherche_casse = nullptr;
+    QMenu* popup_album = nullptr;
+
     // Splash shown while loading (null once it is gone).
     TIntro* intro() const { return intro_; }
 
@@ -108,6 +153,7 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -116,12 +162,16 @@ private:
     void apply_list_colours();
     void colonnes_creation();
     void show_startup_message(Catalogue::StartupMessage m);
+    void build_list_commands();
+    AlbumScanOptions album_scan_options();
     QAction* make_action(const char* name, const QString& text, const QKeySequence& key = {},
                          bool checkable = false);
 
     HomeFolder home_;
     std::unique_ptr<WorkFolderLock> work_lock_;
     std::unique_ptr<Catalogue> catalogue_;
+    std::unique_ptr<AlbumAccess> album_access_;
+    bool dans_selection_ = false;
     QPointer<TIntro> intro_;
     QMenu* Profils_ = nullptr;
     QMenu* Langue1_ = nullptr;

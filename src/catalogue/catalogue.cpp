@@ -194,4 +194,20 @@ bool Catalogue::supprimer_profil(int d)
     return false;
 }
 
+int Catalogue::clic_serie(int row, const AlbumScanOptions& options)
+{
+    if (row < 0 || row >= series_.count())
+        return 0;
+    QList<ListItem> albums = Maj_Albums(series_.item(row).sub_item(2), options);
+    albums_.set_items(std::move(albums));
+    const int n = albums_.count();
+    if (n > 0) {
+        if (series_.item(row).sub_item(0) != QString::number(n))
+            series_.set_sub_item(row, 0, QString::number(n));
+    } else {
+        series_.remove_row(row);
+    }
+    return n;
+}
+
 } // namespace mxz

@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/album_scan.h"
 #include "catalogue/profile_list_file.h"
 #include "catalogue/profiles.h"
 #include "catalogue/series_totals.h"
@@ -81,6 +82,11 @@ public:
     // move down one index.  Returns true when d was the active Profile (the
     // caller then activates Profile 0).
     bool supprimer_profil(int d);
+
+    // Lists the albums of the Series at row (its sources as they are now on
+    // disk), corrects its album count, and deletes it when its sources hold
+    // no album any more.  Returns the number of albums listed.
+    int clic_serie(int row, const AlbumScanOptions& options);
 
     // Profile definitions value, as stored in the settings.
     QString profils_valeur() const { return profiles_.profils_joindre(); }
