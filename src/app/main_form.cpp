@@ -863,9 +863,9 @@ int TMxz_Viewer::album_selectionne() const
 void TMxz_Viewer::selectionner(QTreeView* list, int row)
 {
     const QModelIndex index = list->model()->index(row, 0);
+    list->setFocus();
     list->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    list->setFocus();
 }
 
 void TMxz_Viewer::ListSeriesSelectItem()

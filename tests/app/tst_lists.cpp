@@ -1,0 +1,215 @@
+#include "app/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mxz;
+
+namespace {
+
+void write_bytes(const QString& path, const QByteArray& b)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
+
+// Answers the next modal box: records its text and title, then runs `act`.
+struct BoxAnswer
+{
+    QString text, title;
+    bool seen = false;
+};
+
+void answer_next_box(BoxAnswer& out, std::function<void(QWidget*)> act = {})
+{
+    auto* t = new QTimer;
+    QObject::connect(t, &QTimer::timeout, t, [t, &out, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            out.text = box->text();
+            out.title = box->windowTitle();
+        }
+        out.seen = true;
+        if (act)
+            act(w);
+        else if (auto* d = qobject_cast<QDialog*>(w))
+            d->accept();
+        t->deleteLater();
+    });
+    t->start(10);
+}
+
+class Fixture
+{
+public:
+    QTemporaryDir dir;
+    std::unique_ptr<TMxz_Viewer> w;
+
+    void start(const QStringList& files, const QString& extra_ini = {})
+    {
+        for (const QString& f : files)
+            write_bytes(dir.filePath("lib/" + f), QByteArray(1000, 'x'));
+        write_bytes(dir.filePath("home/mxzzuvariru.ini"),
+                    ("[config]\nmxz=P?0?1?" + dir.filePath("lib") + "\n" + extra_ini).toUtf8());
+        w = std::make_unique<TMxz_Viewer>(HomeFolder(dir.filePath("home")), QString());
+        QSignalSpy ready(w.get(), &TMxz_Viewer::demarrage_termine);
+        w->show_at_start();
+        QVERIFY(ready.wait(10000));
+    }
+    int series_row(const QString& caption) const
+    {
+        const auto& items = w->catalogue().series().items();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i].caption == caption)
+                return i;
+        return -1;
+    }
+    void select_series(const QString& caption) { w->selectionner(w->ListSeries, series_row(caption)); }
+};
+
+} // namespace
+
+class TstLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void selecting_a_series_lists_its_albums()
+    {
+        Fixture f;
+        f.start({"Orion/T1.cbz", "Orion/T2.cbz", "Orion/T3.cbz", "Vega/V1.cbz"});
+        f.select_series("Orion");
+        QCOMPARE(f.w->catalogue().albums().count(), 3);
+        QCOMPARE(f.w->Fichier->text(), QStringLiteral("Orion - (3 Albums)"));
+        QCOMPARE(f.w->album_selectionne(), 0);
+        QCOMPARE(f.w->focusWidget(), f.w->ListAlbums);
+
+        // One album gone: the title and the count follow, the totals do not.
+        QFile::remove(f.dir.filePath("lib/Orion/T3.cbz"));
+        f.select_series("Vega");
+        QCOMPARE(f.w->Fichier->text(), QStringLiteral("Vega - (1 Album)"));
+        f.select_series("Orion");
+        QCOMPARE(f.w->Fichier->text(), QStringLiteral("Orion - (2 Albums)"));
+        QCOMPARE(f.w->catalogue().series().item(f.series_row("Orion")).sub_item(0), QStringLiteral("2"));
+        QCOMPARE(f.w->status_panels[2]->text(), QStringLiteral("Nombre d'albums : 4"));
+
+        // F6 shows the stored count again.
+        f.w->actualiser_albums();
+        QCOMPARE(f.w->Fichier->text(), QStringLiteral("Orion - (2 Albums)"));
+
+        // A Series whose folder vanished disappears when selected.
+        QDir(f.dir.filePath("lib/Vega")).removeRecursively();
+        f.select_series("Vega");
+        QCOMPARE(f.series_row("Vega"), -1);
+        QCOMPARE(f.w->catalogue().series().count(), 1);
+
+        // F5 rescans and rewrites the totals.
+        f.w->actualiser_series();
+        QCOMPARE(f.w->status_panels[2]->text(), QStringLiteral("Nombre d'albums : 2"));
+        QCOMPARE(f.w->status_panels[1]->text(), QString::fromUtf8("1 série d'albums"));
+    }
+
+    void find_dialog_messages()
+    {
+        Fixture f;
+        f.start({"Alpha/a.cbz", "Orion et Vega/o.cbz", "Zeta/z.cbz"});
+        f.w->ouvrir_recherche();
+        f.w->recherche_texte->setText("ORION");
+        f.w->RechercheSerieFind(); // no selection: first selected, search after it
+        QCOMPARE(f.w->serie_selectionnee(), f.series_row("Orion et Vega"));
+
+        BoxAnswer box;
+        f.w->recherche_texte->setText("Alpha");
+        f.w->recherche_haut->setChecked(true);
+        f.select_series("Alpha");
+        answer_next_box(box);
+        f.w->RechercheSerieFind();
+        QVERIFY(box.seen);
+        QCOMPARE(box.text, QString::fromUtf8("Chaîne \"Alpha\" non trouvée (Début de la liste des séries atteint)"));
+        QCOMPARE(box.title, QString());
+    }
+
+    void rename_and_source()
+    {
+        Fixture f;
+        f.start({"Orion/T1.cbz"});
+        f.select_series("Orion");
+        BoxAnswer box;
+        answer_next_box(box, [](QWidget* w) {
+            auto* in = qobject_cast<QInputDialog*>(w);
+            in->setTextValue("a:b.cbz");
+            in->accept();
+        });
+        BoxAnswer refusal;
+        QTimer::singleShot(0, [&] { answer_next_box(refusal); });
+        f.w->Renommer1Click();
+        QTRY_VERIFY(refusal.seen);
+        QCOMPARE(refusal.text, QString::fromUtf8("Caractère prohibé en tant que nom de CD ( \\ / : * ? \" < > | )"));
+        QVERIFY(QFile::exists(f.dir.filePath("lib/Orion/T1.cbz")));
+
+        answer_next_box(box, [](QWidget* w) {
+            auto* in = qobject_cast<QInputDialog*>(w);
+            QCOMPARE(in->textValue(), QStringLiteral("T1.cbz"));
+            in->setTextValue("Tome 1.cbz");
+            in->accept();
+        });
+        f.w->Renommer1Click();
+        QVERIFY(QFile::exists(f.dir.filePath("lib/Orion/Tome 1.cbz")));
+        QCOMPARE(f.w->catalogue().albums().item(0).caption, QStringLiteral("Tome 1"));
+        QCOMPARE(f.w->catalogue().albums().item(0).sub_item(1), f.dir.filePath("lib/Orion/Tome 1.cbz"));
+
+        answer_next_box(box);
+        f.w->Rpertoiresource1Click();
+        QCOMPARE(box.title, QString::fromUtf8("Bd non archivée"));
+        QCOMPARE(box.text, f.dir.filePath("lib/Orion/Tome 1.cbz"));
+    }
+
+    void last_read_album_is_selected_at_start()
+    {
+        Fixture f;
+        f.start({"Orion/T1.cbz", "Orion/T2.cbz", "Vega/V1.cbz"},
+                "[lastBD]\nserie=Orion?Vega\nlast_name=T2?V1\n");
+        QCOMPARE(f.w->serie_selectionnee(), f.series_row("Orion"));
+        QCOMPARE(f.w->catalogue().albums().item(f.w->album_selectionne()).caption, QStringLiteral("T2"));
+        QCOMPARE(f.w->Preview->toolTip(), QStringLiteral("Visualiser \"T2\"..."));
+    }
+
+    void switching_profiles_from_the_menu()
+    {
+        Fixture f;
+        write_bytes(f.dir.filePath("other/Kids/k.cbz"), QByteArray(500, 'k'));
+        f.start({"Orion/T1.cbz"});
+        f.w->catalogue().profiles().profils_lire("P?0?0?" + f.dir.filePath("lib") + "*Kids?0?1?" +
+                                                 f.dir.filePath("other"));
+        f.w->menu_profils_construire();
+        QCOMPARE(f.w->menu_profils()->actions().size(), 2);
+        f.w->clic_menu_profil_dynamique("Kids");
+        QCOMPARE(f.w->catalogue().profil_actif, 1);
+        QCOMPARE(f.w->catalogue().series().item(0).caption, QStringLiteral("Kids"));
+        QVERIFY(QFile::exists(f.dir.filePath("home/mxzzuvariru1.bdlist")));
+        QCOMPARE(f.w->menu_profils()->actions()[0]->text(), QStringLiteral("Kids"));
+        QVERIFY(f.w->menu_profils()->actions()[0]->isChecked());
+        QVERIFY(!f.w->menu_profils()->actions()[1]->isChecked());
+        // Back to the first: loaded from its list, not rescanned.
+        QFile::remove(f.dir.filePath("lib/Orion/T1.cbz"));
+        f.w->clic_menu_profil_dynamique("P");
+        QCOMPARE(f.w->catalogue().series().item(0).caption, QStringLiteral("Orion"));
+    }
+};
+
+QTEST_MAIN(TstLists)
+#include "tst_lists.moc"
