@@ -41,7 +41,6 @@ constexpr unsigned kMainSolid = 1u << 15;
 constexpr unsigned kFileContinuedFromPrevious = 1u << 12;
 constexpr unsigned kFileContinuesInNext = 1u << 13;
 constexpr unsigned kFilePassword = 1u << 14;
-constexpr unsigned kFileSolid = 1u << 15;
 constexpr std::uint32_t kAttrDirectory = 0x10;
 
 constexpr std::int64_t kSearchSpan = 512 * 1024; // self-extracting stubs precede the archive
@@ -133,6 +132,7 @@ struct AceArchive::Item
 {
     std::vector<AceSegment> segments;
     std::uint16_t flags = 0;
+    int dictionary_bits = 10; // from the low 4 bits of the method parameter, plus 10
     bool continues = false; // the last segment says a next volume holds more
 };
 
@@ -228,6 +228,7 @@ void AceArchive::add_file_header(const QByteArray& head, int volume_index,
     e.encrypted = (flags & kFilePassword) != 0;
     Item it;
     it.flags = static_cast<std::uint16_t>(flags);
+    it.dictionary_bits = (u16(head, at + 14) & 15) + 10;
     it.segments.push_back(seg);
     it.continues = (flags & kFileContinuesInNext) != 0;
     items_.push_back(std::move(it));
@@ -444,7 +445,14 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
     if (last < 0)
         return !damaged_;
 
-    std::unique_ptr<AceDecoder> decoder;
+    int dictionary_bits = ace::AceLz77::kMinDictionaryBits;
+    for (int i = 0; i <= last; ++i)
+        dictionary_bits = std::max(dictionary_bits, items_[static_cast<std::size_t>(i)].dictionary_bits);
+
+    if (decoder_ && decoder_->dictionary_bits() != dictionary_bits)
+        decoder_.reset();
+    if (decoder_)
+        decoder_->restart();
     for (int i = 0; i <= last; ++i) {
         if (heartbeat_)
             heartbeat_();
@@ -520,10 +528,10 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
                                       static_cast<qsizetype>(n));
             return true;
         };
-        if (!decoder)
-            decoder = std::make_unique<AceDecoder>();
+        if (!decoder_)
+            decoder_ = std::make_unique<AceDecoder>(dictionary_bits);
         ace::AceInput input(it.segments);
-        const AceDecoder::Result r = decoder->decode(e.method, e.size, input, sink);
+        const AceDecoder::Result r = decoder_->decode(e.method, e.size, input, sink);
         bool ok = r == AceDecoder::Result::Ok && crc == e.crc;
         if (fd >= 0 && ::close(fd) != 0 && ok) {
             ok = false;

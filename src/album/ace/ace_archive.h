@@ -123,6 +123,8 @@ private:
     int last_volume_number_ = -1;
     std::uint64_t size_limit_ = std::uint64_t{64} << 30;
     std::function<void()> heartbeat_;
+    // Kept from one pass to the next: its window is large.
+    std::unique_ptr<ace::AceDecoder> decoder_;
 };
 
 } // namespace mxz

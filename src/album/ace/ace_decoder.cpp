@@ -66,13 +66,18 @@ private:
     std::vector<std::uint8_t> scratch_;
 };
 
-AceDecoder::AceDecoder()
-    : lz_(std::make_unique<AceLz77>()), sound_(std::make_unique<AceSound>()),
+AceDecoder::AceDecoder(int dictionary_bits)
+    : dictionary_bits_(dictionary_bits), lz_(std::make_unique<AceLz77>(dictionary_bits)), sound_(std::make_unique<AceSound>()),
       picture_(std::make_unique<AcePicture>())
 {
 }
 
 AceDecoder::~AceDecoder() = default;
+
+void AceDecoder::restart()
+{
+    lz_->restart();
+}
 
 AceDecoder::Result AceDecoder::decode(int method, std::uint64_t size, AceInput& input,
                                       const Sink& sink)

@@ -23,8 +23,13 @@ public:
     // Receives the output in order; returns false to abandon the entry.
     using Sink = std::function<bool(const std::uint8_t*, std::size_t)>;
 
-    AceDecoder();
+    // `dictionary_bits`: the largest dictionary the entries ask for.
+    explicit AceDecoder(int dictionary_bits = AceLz77::kMaxDictionaryBits);
     ~AceDecoder();
+
+    int dictionary_bits() const { return dictionary_bits_; }
+    // Forgets the history of earlier entries (a new pass over an archive).
+    void restart();
 
     // Produces exactly `size` bytes unless the result says otherwise.
     Result decode(int method, std::uint64_t size, AceInput& input, const Sink& sink);
@@ -32,6 +37,7 @@ public:
 private:
     class Run;
 
+    int dictionary_bits_;
     std::unique_ptr<AceLz77> lz_;
     std::unique_ptr<AceSound> sound_;
     std::unique_ptr<AcePicture> picture_;

@@ -8,8 +8,6 @@ namespace mxz::ace {
 
 namespace {
 
-constexpr std::size_t kHistory = std::size_t{1} << 22;
-constexpr std::size_t kArea = std::size_t{1} << 23;
 constexpr std::size_t kMargin = 1024; // copies may spill a few bytes past their end
 constexpr std::size_t kSlideBelow = std::size_t{1} << 20;
 
@@ -37,6 +35,16 @@ inline void copy_match(std::uint8_t* w, std::size_t dist, std::size_t n)
     }
 }
 
+// The same when the source starts before anything was written: that part
+// reads as zeros.
+void copy_match_from_void(std::uint8_t* w, std::size_t dist, std::size_t n,
+                          const std::uint8_t* valid)
+{
+    const std::uint8_t* s = w - dist;
+    for (std::size_t k = 0; k < n; ++k)
+        w[k] = s + k < valid ? 0 : s[k];
+}
+
 } // namespace
 
 void AceLz77::FreeDeleter::operator()(std::uint8_t* p) const
@@ -44,15 +52,32 @@ void AceLz77::FreeDeleter::operator()(std::uint8_t* p) const
     std::free(p);
 }
 
-AceLz77::AceLz77()
+AceLz77::AceLz77(int dictionary_bits)
 {
-    // calloc: the history must read as zeros, and large zeroed blocks come
-    // straight from the system without being touched here.
-    auto* p = static_cast<std::uint8_t*>(std::calloc(kHistory + kArea + kMargin, 1));
+    if (dictionary_bits < kMinDictionaryBits)
+        dictionary_bits = kMinDictionaryBits;
+    if (dictionary_bits > kMaxDictionaryBits)
+        dictionary_bits = kMaxDictionaryBits;
+    dictionary_ = std::size_t{1} << dictionary_bits;
+    // The area holds at least twice the history, so a slide moves at most
+    // half as much as was decoded since the last one.
+    end_ = 3 * dictionary_ + kSlideBelow;
+    // Not cleared: what lies before the first byte written is never read
+    // (copies from there give zeros instead), and clearing megabytes for
+    // every archive opened would cost more than small archives take.
+    auto* p = static_cast<std::uint8_t*>(std::malloc(end_ + kMargin));
     if (p == nullptr)
         throw std::bad_alloc();
     window_.reset(p);
-    pos_ = kHistory;
+    pos_ = dictionary_;
+    valid_ = pos_;
+}
+
+void AceLz77::restart()
+{
+    pos_ = dictionary_;
+    valid_ = pos_;
+    in_ = nullptr;
 }
 
 void AceLz77::start_entry(AceBitReader& in)
@@ -70,17 +95,18 @@ void AceLz77::start_entry(AceBitReader& in)
 
 void AceLz77::make_room()
 {
-    if (kHistory + kArea - pos_ >= kSlideBelow)
+    if (end_ - pos_ >= kSlideBelow)
         return;
-    std::memmove(window_.get(), window_.get() + pos_ - kHistory, kHistory);
-    pos_ = kHistory;
+    std::memmove(window_.get(), window_.get() + pos_ - dictionary_, dictionary_);
+    pos_ = dictionary_;
+    valid_ = 0;
 }
 
 void AceLz77::append(const std::uint8_t* data, std::size_t n)
 {
     while (n > 0) {
         make_room();
-        std::size_t room = kHistory + kArea - pos_;
+        const std::size_t room = end_ - pos_;
         const std::size_t k = n < room ? n : room;
         std::memcpy(window_.get() + pos_, data, k);
         pos_ += k;
@@ -191,9 +217,10 @@ std::size_t AceLz77::decode(std::size_t want, AceMode& mode, bool& switched)
     if (failed_ || in_ == nullptr)
         return 0;
     std::uint8_t* const start = window_.get() + pos_;
-    const std::size_t room = kHistory + kArea - pos_;
+    const std::size_t room = end_ - pos_;
     std::uint8_t* const end = start + (want < room ? want : room);
     std::uint8_t* w = start;
+    std::uint8_t* const base = window_.get();
     AceBitReader& in = *in_;
 
     auto do_copy = [&](std::size_t dist, std::size_t len) {
@@ -203,7 +230,10 @@ std::size_t AceLz77::decode(std::size_t want, AceMode& mode, bool& switched)
             cut_distance_ = dist;
             len = space;
         }
-        copy_match(w, dist, len);
+        if (static_cast<std::size_t>(w - base) < valid_ + dist)
+            copy_match_from_void(w, dist, len, base + valid_);
+        else
+            copy_match(w, dist, len);
         w += len;
     };
     auto fail = [&]() {
@@ -242,6 +272,8 @@ std::size_t AceLz77::decode(std::size_t want, AceMode& mode, bool& switched)
             dist = recall_distance(slot);
             len += slot > 1 ? 3 : 2;
         }
+        if (dist >= dictionary_)
+            return fail();
         do_copy(std::size_t{dist} + 1, len);
     }
 
@@ -288,6 +320,8 @@ std::size_t AceLz77::decode(std::size_t want, AceMode& mode, bool& switched)
                 return fail();
             len = static_cast<std::size_t>(code) + (slot > 1 ? 3 : 2);
         }
+        if (dist >= dictionary_)
+            return fail();
         do_copy(std::size_t{dist} + 1, len);
         if (in.overrun())
             return fail();

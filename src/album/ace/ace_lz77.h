@@ -20,14 +20,22 @@ namespace mxz::ace {
 // 283 switches the coding mode (2.0 only).  Distances are stored minus one
 // and reach 4 MiB.
 //
-// The window is flat: 4 MiB of history (zeros before the first byte, as a
-// reference before the start reads zeros) followed by an output area; when
-// the area fills up, the last 4 MiB slide to the front.  The history
-// survives from entry to entry, which is what solid archives need.
+// The window is flat: the dictionary's worth of history (zeros before the
+// first byte, as a reference before the start reads zeros) followed by an
+// output area; when the area fills up, the history slides to the front.  It
+// survives from entry to entry, which is what solid archives need.  Each
+// entry states the dictionary it needs (2^10 to 2^22 bytes); a distance
+// beyond the window's dictionary is damaged data.
 class AceLz77
 {
 public:
-    AceLz77();
+    static constexpr int kMinDictionaryBits = 10;
+    static constexpr int kMaxDictionaryBits = 22;
+
+    explicit AceLz77(int dictionary_bits = kMaxDictionaryBits);
+
+    // Forgets all history, as for a new archive.
+    void restart();
 
     // Forgets the per-entry state (codes, block, distance history, a cut
     // copy) and reads from `in` from now on.
@@ -40,6 +48,8 @@ public:
 
     // The last `n` bytes written.
     const std::uint8_t* tail(std::size_t n) const { return window_.get() + pos_ - n; }
+
+    std::size_t dictionary_size() const { return dictionary_; }
 
     // Slides the window when the output area runs short.  Bytes returned by
     // earlier decode() calls must have been consumed.
@@ -78,7 +88,10 @@ private:
         void operator()(std::uint8_t* p) const;
     };
     std::unique_ptr<std::uint8_t[], FreeDeleter> window_;
+    std::size_t dictionary_ = 0; // dictionary size
+    std::size_t end_ = 0;     // end of the output area
     std::size_t pos_ = 0;
+    std::size_t valid_ = 0; // window bytes before this were never written
 
     AceBitReader* in_ = nullptr;
     AceHuffman main_;
