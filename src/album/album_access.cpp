@@ -1,7 +1,7 @@
 #include "album/album_access.h"
 
 #include "album/imaging/image_ext.h"
-#include "album/libarchive_engine.h"
+#include "album/archive_engines.h"
 #include "album/pdf_pages.h"
 #include "album/work_folder.h"
 
@@ -25,8 +25,8 @@ QString file_name(const QString& entry)
 
 AlbumAccess::AlbumAccess(QString rep_travail)
     : rep_travail_(folder_path(rep_travail)),
-      zip_(std::make_unique<LibarchiveEngine>(LibarchiveEngine::Famille::Zip)),
-      rar_(std::make_unique<LibarchiveEngine>(LibarchiveEngine::Famille::Rar))
+      zip_(creer_moteur(AlbumKind::Zip)), rar_(creer_moteur(AlbumKind::Rar)),
+      ace_(creer_moteur(AlbumKind::Ace))
 {
 }
 

@@ -25,10 +25,12 @@ struct ReaderDeleter
 };
 using Reader = std::unique_ptr<archive, ReaderDeleter>;
 
-// Big reads: album pages are megabytes each.
-constexpr size_t kBlock = 1 << 17;
+// Whole albums are read in big blocks (pages are megabytes each); a listing
+// or a single entry reads little more than headers, so small blocks there.
+constexpr size_t kBigBlock = 1 << 20;
+constexpr size_t kSmallBlock = 1 << 14;
 
-Reader open_reader(const QString& path, LibarchiveEngine::Famille famille)
+Reader open_reader(const QString& path, LibarchiveEngine::Famille famille, size_t block)
 {
     Reader a(archive_read_new());
     if (!a)
@@ -46,8 +48,8 @@ Reader open_reader(const QString& path, LibarchiveEngine::Famille famille)
     for (const QByteArray& b : encoded)
         names.push_back(b.constData());
     names.push_back(nullptr);
-    const int r = files.size() == 1 ? archive_read_open_filename(a.get(), names[0], kBlock)
-                                    : archive_read_open_filenames(a.get(), names.data(), kBlock);
+    const int r = files.size() == 1 ? archive_read_open_filename(a.get(), names[0], block)
+                                    : archive_read_open_filenames(a.get(), names.data(), block);
     if (r != ARCHIVE_OK)
         return {};
     return a;
@@ -126,7 +128,7 @@ bool make_parent_folders(const QString& root, const QString& relative)
 QStringList LibarchiveEngine::lister(const QString& path)
 {
     QStringList names;
-    Reader a = open_reader(path, famille_);
+    Reader a = open_reader(path, famille_, kSmallBlock);
     if (!a)
         return names;
     archive_entry* e = nullptr;
@@ -152,13 +154,12 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
 {
     Occupation busy(*this);
     ResultatExtraction res;
-    Reader a = open_reader(path, famille_);
+    const bool keep_folders = famille_ == Famille::Rar;
+    const Selection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    Reader a = open_reader(path, famille_, wanted.only_exact() ? kSmallBlock : kBigBlock);
     if (!a || !QDir().mkpath(destination))
         return res;
     res.ok = true;
-
-    const bool keep_folders = famille_ == Famille::Rar;
-    const Selection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
     QString root = destination;
     if (!root.endsWith(u'/'))
         root += u'/';

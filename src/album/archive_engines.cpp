@@ -1,0 +1,19 @@
+#include "album/archive_engines.h"
+
+#include "album/libarchive_engine.h"
+
+namespace mxz {
+
+std::unique_ptr<ArchiveEngine> creer_moteur(AlbumKind kind)
+{
+    switch (kind) {
+    case AlbumKind::Zip:
+        return std::make_unique<LibarchiveEngine>(LibarchiveEngine::Famille::Zip);
+    case AlbumKind::Rar:
+        return std::make_unique<LibarchiveEngine>(LibarchiveEngine::Famille::Rar);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace mxz

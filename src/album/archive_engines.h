@@ -1,0 +1,14 @@
+#pragma once
+#include "album/album_kind.h"
+#include "album/archive_engine.h"
+
+#include <memory>
+
+namespace mxz {
+
+// The engine that reads archives of a kind: zip and rar through libarchive,
+// ACE through the ACE reader once it is plugged in; nullptr for the kinds
+// that are no archives (and for ACE until then).
+std::unique_ptr<ArchiveEngine> creer_moteur(AlbumKind kind);
+
+} // namespace mxz

@@ -1,0 +1,78 @@
+#include "album/archive_export.h"
+
+#include "album/album_kind.h"
+#include "album/album_locator.h"
+#include "album/archive_engines.h"
+#include "album/page_order.h"
+#include "album/work_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mxz {
+
+namespace {
+
+ResultatExport copy_folder(const QString& folder, const QString& dest, bool premiere_page)
+{
+    ResultatExport res;
+    QStringList files;
+    vis_rep(folder, files);
+    if (premiere_page)
+        files = trier_pages(files).pages.mid(0, 1);
+    res.complet = true;
+    for (const QString& f : files) {
+        const QString target = dest + QFileInfo(f).fileName();
+        QFile::remove(target);
+        if (QFile::copy(f, target))
+            ++res.fichiers;
+        else
+            res.complet = false;
+    }
+    return res;
+}
+
+} // namespace
+
+ResultatExport exporter_archive(const QString& locator, const QString& destination,
+                                bool premiere_page)
+{
+    ResultatExport res;
+    const AlbumLocator loc = decoder_locator(locator);
+    QString dest = destination;
+    if (!dest.endsWith(u'/'))
+        dest += u'/';
+    if (!QDir().mkpath(dest)) {
+        res.erreur = QStringLiteral("cannot create ") + dest;
+        return res;
+    }
+    const AlbumKind kind = album_kind(loc.fichier);
+    if (kind == AlbumKind::Dossier)
+        return copy_folder(loc.fichier, dest, premiere_page);
+    const std::unique_ptr<ArchiveEngine> engine = creer_moteur(kind);
+    if (!engine) {
+        res.erreur = QStringLiteral("no engine reads ") + loc.fichier;
+        return res;
+    }
+    QStringList selection;
+    if (premiere_page) {
+        QStringList pages = trier_pages(engine->lister(loc.fichier)).pages;
+        pages.removeIf([&](const QString& p) { return !p.startsWith(loc.dossier_pack); });
+        if (pages.isEmpty()) {
+            res.erreur = QStringLiteral("no page in ") + loc.fichier;
+            return res;
+        }
+        selection << pages.front();
+    } else if (!loc.dossier_pack.isEmpty()) {
+        selection << loc.dossier_pack + QStringLiteral("*.*");
+    }
+    const ResultatExtraction r = engine->extraire(loc.fichier, dest, selection);
+    res.fichiers = r.fichiers_ecrits;
+    res.complet = r.ok;
+    if (!r.ok && r.fichiers_ecrits == 0)
+        res.erreur = QStringLiteral("cannot read ") + loc.fichier;
+    return res;
+}
+
+} // namespace mxz
