@@ -13,7 +13,13 @@
 
 namespace {
 
-double median_ms(int reps, const std::function<void()>& fn)
+// Median and minimum of reps timed runs, in milliseconds.
+struct Timing
+{
+    double median, min;
+};
+
+Timing time_ms(int reps, const std::function<void()>& fn)
 {
     fn(); // warm-up: buffers faulted in, caches filled
     fn();
@@ -24,7 +30,7 @@ double median_ms(int reps, const std::function<void()>& fn)
         t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return {t[t.size() / 2], t.front()};
 }
 
 } // namespace
@@ -47,16 +53,20 @@ int main(int argc, char** argv)
     QImage into, out;
     const mxz::Resampler one(1), two(2);
     std::printf("{\n");
-    std::printf("  \"decode full\": %.3f,\n",
-                median_ms(20, [&] { mxz::decode_jpeg_file(page, into); }));
-    std::printf("  \"lanczos -> %dx1080, 1 thread\": %.3f,\n", screen_w,
-                median_ms(20, [&] { one.resize(decoded, out, screen_w, 1080, true); }));
-    std::printf("  \"lanczos -> %dx1080, 2 threads\": %.3f,\n", screen_w,
-                median_ms(20, [&] { two.resize(decoded, out, screen_w, 1080, true); }));
-    std::printf("  \"lanczos -> 100x%d, 1 thread\": %.3f,\n", thumb_h,
-                median_ms(20, [&] { one.resize(decoded, out, 100, thumb_h, true); }));
-    std::printf("  \"nearest -> %dx1080, 1 thread\": %.3f\n", screen_w,
-                median_ms(20, [&] { one.resize(decoded, out, screen_w, 1080, false); }));
+    const auto report = [](const char* name, Timing t, bool last = false) {
+        std::printf("  \"%s\": %.3f,\n  \"min: %s\": %.3f%s\n", name, t.median, name, t.min,
+                    last ? "" : ",");
+    };
+    char name[96];
+    report("decode full", time_ms(20, [&] { mxz::decode_jpeg_file(page, into); }));
+    std::snprintf(name, sizeof name, "lanczos -> %dx1080, 1 thread", screen_w);
+    report(name, time_ms(20, [&] { one.resize(decoded, out, screen_w, 1080, true); }));
+    std::snprintf(name, sizeof name, "lanczos -> %dx1080, 2 threads", screen_w);
+    report(name, time_ms(20, [&] { two.resize(decoded, out, screen_w, 1080, true); }));
+    std::snprintf(name, sizeof name, "lanczos -> 100x%d, 1 thread", thumb_h);
+    report(name, time_ms(20, [&] { one.resize(decoded, out, 100, thumb_h, true); }));
+    std::snprintf(name, sizeof name, "nearest -> %dx1080, 1 thread", screen_w);
+    report(name, time_ms(20, [&] { one.resize(decoded, out, screen_w, 1080, false); }), true);
     std::printf("}\n");
     return 0;
 }

@@ -5,7 +5,11 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <csetjmp>
+#include <memory>
+#include <new>
 #include <cstdio>
 #include <vector>
 
@@ -190,6 +194,19 @@ bool decode_jpeg_file(const QString& path, QImage& out, int scale_denom)
     FileCloser f{open_file(path)};
     if (!f.f)
         return false; // nothing read: the caller's picture stays as it was
+    // The whole file in memory first: libjpeg's in-memory source skips the
+    // per-chunk copies of the stdio one.  The buffer is not zero-filled.
+    struct stat st;
+    if (fstat(fileno(f.f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        st.st_size < (qint64(1) << 31)) {
+        const size_t size = size_t(st.st_size);
+        std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size]);
+        if (data) {
+            const size_t got = std::fread(data.get(), 1, size, f.f);
+            return decode_jpeg(QByteArrayView(reinterpret_cast<const char*>(data.get()), qsizetype(got)),
+                               out, scale_denom);
+        }
+    }
     Decompressor d;
     std::vector<uint8_t> cmyk_row;
     return run(d, out, scale_denom, Mode::Decode, nullptr, nullptr, cmyk_row, nullptr, f.f);

@@ -52,6 +52,30 @@ struct Axis
     std::vector<int> start;    // first source index per output
     std::vector<int> count;    // used taps per output
     std::vector<int16_t> w;    // taps weights per output
+    // For the wide horizontal kernel: per output, groups of four taps as
+    // eight int32 words, (w0,w1) four times then (w2,w3) four times, ready to
+    // multiply-add against two pairs of interleaved pixels.
+    int groups = 0;
+    std::vector<int32_t> quads;
+
+    void build_quads()
+    {
+        groups = (taps + 3) / 4;
+        const size_t n = count.size();
+        quads.assign(n * size_t(groups) * 8, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const int16_t* src = w.data() + i * size_t(taps);
+            int32_t* q = quads.data() + i * size_t(groups) * 8;
+            for (int k = 0; k < count[i]; k += 2) {
+                const uint16_t lo = uint16_t(src[k]);
+                const uint16_t hi = k + 1 < count[i] ? uint16_t(src[k + 1]) : 0;
+                const int32_t pair = int32_t(uint32_t(lo) | uint32_t(hi) << 16);
+                int32_t* slot = q + (k / 4) * 8 + ((k % 4) ? 4 : 0);
+                for (int j = 0; j < 4; ++j)
+                    slot[j] = pair;
+            }
+        }
+    }
 
     void build(int src, int dst)
     {
@@ -263,10 +287,41 @@ void vpass(const uint8_t* const* rows, const int16_t* w, int n, int bytes, void*
 
 // ---- horizontal pass: one intermediate row (int16 per channel) to pixels ----
 
-// mid must hold one spare pixel after the row: pairs of taps may read it with
-// a zero weight.
+#ifdef MXZ_X86
+// Four taps an iteration: each 128-bit half holds two pixels, interleaved
+// channel by channel against a pair of weights.  Reads up to three pixels
+// past a kernel's end, with zero weights: mid carries that padding.
+__attribute__((target("avx2"))) void hpass_avx2(const int16_t* mid, const Axis& ax, int dst_w,
+                                                quint32* out)
+{
+    const int groups = ax.groups;
+    for (int x = 0; x < dst_w; ++x) {
+        const int16_t* p = mid + size_t(ax.start[size_t(x)]) * 4;
+        const int32_t* q = ax.quads.data() + size_t(x) * size_t(groups) * 8;
+        const int n = (ax.count[size_t(x)] + 3) / 4;
+        __m256i acc = _mm256_setzero_si256();
+        for (int g = 0; g < n; ++g) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16 * g));
+            const __m256i inter = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
+            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 8 * g));
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(inter, c));
+        }
+        __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+        sum = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << (kHShift - 1))), kHShift);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(sum, sum), _mm_setzero_si128());
+        out[x] = quint32(_mm_cvtsi128_si32(packed)) | 0xFF000000u;
+    }
+}
+#endif
+
 void hpass(const int16_t* mid, const Axis& ax, int dst_w, quint32* out)
 {
+#ifdef MXZ_X86
+    if (have_avx2()) {
+        hpass_avx2(mid, ax, dst_w, out);
+        return;
+    }
+#endif
     for (int x = 0; x < dst_w; ++x) {
         const int16_t* p = mid + size_t(ax.start[size_t(x)]) * 4;
         const int16_t* w = ax.w.data() + size_t(x) * size_t(ax.taps);
@@ -315,7 +370,8 @@ void lanczos_rows(const Job& job, int y0, int y1)
     const QImage& src = *job.src;
     const int sw = src.width();
     const int dw = job.dst->width();
-    std::vector<int16_t> mid(size_t(sw + 2) * 4, 0);
+    // Three spare pixels after the row for the four-tap kernel.
+    std::vector<int16_t> mid(size_t(sw + 4) * 4, 0);
     std::vector<const uint8_t*> rows(job.ay ? size_t(job.ay->taps) : 0);
     for (int y = y0; y < y1; ++y) {
         auto* out = reinterpret_cast<quint32*>(job.dst->scanLine(y));
@@ -407,8 +463,10 @@ bool Resampler::resize(const QImage& src_in, QImage& dst, int w, int h, bool qua
         }
     } else {
         Axis ax, ay;
-        if (sw != w)
+        if (sw != w) {
             ax.build(sw, w);
+            ax.build_quads();
+        }
         if (sh != h)
             ay.build(sh, h);
         const Job job{&src, &out, sw != w ? &ax : nullptr, sh != h ? &ay : nullptr};

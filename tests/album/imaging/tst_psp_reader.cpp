@@ -59,7 +59,7 @@ struct PspWriter
     {
         Bytes f;
         f.u32(quint32(w)).u32(quint32(h)).f64(72.0).u8(1).u16(compression).u16(depth).u16(1);
-        f.u32(depth == 24 ? 0 : 1u << depth).u8(grey ? 1 : 0).u32(0).u32(0).u16(1);
+        f.u32(depth >= 24 ? 0 : 1u << depth).u8(grey ? 1 : 0).u32(0).u32(0).u16(1);
         if (major > 3)
             f.u32(0);
         return block(0, chunk(f.b));
