@@ -10,22 +10,20 @@ namespace {
 // from the right end, both scans crossing, two-element ranges settled by one
 // comparison) decides the order of equal keys, which the encoder relied on
 // when it assigned codes; a different sort would give different codes.
-void sort_descending(std::uint8_t* keys, std::uint16_t* values, int left, int right)
+// Each item packs its key above its symbol, so a swap moves one word.
+void sort_descending(std::uint32_t* items, int left, int right)
 {
-    auto swap_at = [&](int a, int b) {
-        std::swap(keys[a], keys[b]);
-        std::swap(values[a], values[b]);
-    };
+    auto key = [items](int i) { return items[i] >> 16; };
     int lo = left;
     int hi = right;
-    const std::uint8_t pivot = keys[right];
+    const std::uint32_t pivot = key(right);
     for (;;) {
-        while (lo < right && keys[lo] > pivot)
+        while (lo < right && key(lo) > pivot)
             ++lo;
-        while (hi > left && keys[hi] < pivot)
+        while (hi > left && key(hi) < pivot)
             --hi;
         if (lo <= hi) {
-            swap_at(lo, hi);
+            std::swap(items[lo], items[hi]);
             ++lo;
             --hi;
         }
@@ -34,15 +32,15 @@ void sort_descending(std::uint8_t* keys, std::uint16_t* values, int left, int ri
     }
     if (left < hi) {
         if (left < hi - 1)
-            sort_descending(keys, values, left, hi);
-        else if (keys[left] < keys[hi])
-            swap_at(left, hi);
+            sort_descending(items, left, hi);
+        else if (key(left) < key(hi))
+            std::swap(items[left], items[hi]);
     }
     if (right > lo) {
         if (lo < right - 1)
-            sort_descending(keys, values, lo, right);
-        else if (keys[lo] < keys[right])
-            swap_at(lo, right);
+            sort_descending(items, lo, right);
+        else if (key(lo) < key(right))
+            std::swap(items[lo], items[right]);
     }
 }
 
@@ -53,19 +51,18 @@ bool AceHuffman::build(std::uint8_t* lengths, int count, int max_width)
     if (count < 1 || count > kMaxSymbols || max_width < 1 || max_width > kMaxWidthLimit)
         return false;
     max_width_ = max_width;
-    std::uint8_t keys[kMaxSymbols];
-    std::uint16_t symbols[kMaxSymbols];
-    for (int i = 0; i < count; ++i) {
-        keys[i] = lengths[i];
-        symbols[i] = static_cast<std::uint16_t>(i);
-    }
-    sort_descending(keys, symbols, 0, count - 1);
+    std::uint32_t items[kMaxSymbols];
+    for (int i = 0; i < count; ++i)
+        items[i] = (static_cast<std::uint32_t>(lengths[i]) << 16) | static_cast<std::uint32_t>(i);
+    sort_descending(items, 0, count - 1);
+    auto keys = [&items](int i) { return static_cast<int>(items[i] >> 16); };
+    auto symbols = [&items](int i) { return static_cast<int>(items[i] & 0xFFFFu); };
 
     int used = 0;
-    while (used < count && keys[used] != 0)
+    while (used < count && keys(used) != 0)
         ++used;
     if (used < 2) {
-        lengths[symbols[0]] = 1;
+        lengths[symbols(0)] = 1;
         if (used == 0)
             used = 1;
     }
@@ -73,12 +70,12 @@ bool AceHuffman::build(std::uint8_t* lengths, int count, int max_width)
     const int table_size = 1 << max_width;
     int next = 0;
     for (int i = used - 1; i >= 0 && next < table_size; --i) {
-        if (keys[i] > max_width)
+        if (keys(i) > max_width)
             return false;
-        const int n = 1 << (max_width - keys[i]);
+        const int n = 1 << (max_width - keys(i));
         if (next + n > table_size)
             return false;
-        const int sym = symbols[i];
+        const int sym = symbols(i);
         const std::uint16_t entry =
             static_cast<std::uint16_t>((static_cast<unsigned>(lengths[sym]) << 9) | sym);
         for (int k = 0; k < n; ++k)

@@ -6,9 +6,14 @@ namespace {
 constexpr std::size_t kBlock = 1u << 16;
 }
 
-AceInput::AceInput(std::vector<AceSegment> segments)
-    : segments_(std::move(segments)), buffer_(kBlock)
+AceInput::AceInput(std::vector<AceSegment> segments) : segments_(std::move(segments))
 {
+    // Most entries of a comic are far smaller than a block.
+    std::int64_t total = 0;
+    for (const AceSegment& s : segments_)
+        total += s.length > 0 ? s.length : 0;
+    buffer_.resize(total < static_cast<std::int64_t>(kBlock) ? static_cast<std::size_t>(total) + 1
+                                                             : kBlock);
 }
 
 const std::uint8_t* AceInput::next_block(std::size_t& size)
@@ -22,9 +27,8 @@ const std::uint8_t* AceInput::next_block(std::size_t& size)
             done_in_segment_ = 0;
             continue;
         }
-        const std::int64_t want = left < static_cast<std::int64_t>(kBlock)
-                                      ? left
-                                      : static_cast<std::int64_t>(kBlock);
+        const auto cap = static_cast<std::int64_t>(buffer_.size());
+        const std::int64_t want = left < cap ? left : cap;
         const std::int64_t got = s.volume->read_at(s.offset + done_in_segment_, buffer_.data(), want);
         if (got <= 0) {
             short_read_ = true;

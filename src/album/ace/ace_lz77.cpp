@@ -115,24 +115,6 @@ void AceLz77::append(const std::uint8_t* data, std::size_t n)
     }
 }
 
-std::uint32_t AceLz77::recall_distance(int slot)
-{
-    const int idx = 3 - slot;
-    const std::uint32_t d = history_[idx];
-    for (int i = idx; i < 3; ++i)
-        history_[i] = history_[i + 1];
-    history_[3] = d;
-    return d;
-}
-
-void AceLz77::remember_distance(std::uint32_t d)
-{
-    history_[0] = history_[1];
-    history_[1] = history_[2];
-    history_[2] = history_[3];
-    history_[3] = d;
-}
-
 bool AceLz77::read_block()
 {
     AceBitReader& in = *in_;

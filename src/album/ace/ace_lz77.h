@@ -80,8 +80,23 @@ private:
 
     bool read_block();
     bool read_token(Token& t);
-    std::uint32_t recall_distance(int slot);
-    void remember_distance(std::uint32_t d);
+    // The last four distances, most recent last; a recalled one moves there.
+    std::uint32_t recall_distance(int slot)
+    {
+        const int idx = 3 - slot;
+        const std::uint32_t d = history_[idx];
+        for (int i = idx; i < 3; ++i)
+            history_[i] = history_[i + 1];
+        history_[3] = d;
+        return d;
+    }
+    void remember_distance(std::uint32_t d)
+    {
+        history_[0] = history_[1];
+        history_[1] = history_[2];
+        history_[2] = history_[3];
+        history_[3] = d;
+    }
 
     struct FreeDeleter
     {
