@@ -1,4 +1,8 @@
+#include "album/album_access.h"
+#include "album/packs.h"
 #include "catalogue/album_scan.h"
+
+#include <QTemporaryDir>
 #include "tool/tool_command.h"
 
 namespace {
@@ -18,7 +22,10 @@ int albums(const QStringList& args)
             sources = a;
     }
     AlbumScanOptions options;
-    (void)packs; // pack members are listed once the archive engines are wired
+    QTemporaryDir work;
+    AlbumAccess access(work.path() + u'/');
+    if (packs)
+        options.gestion_packs = [&](const QString& path) { return Gestion_Packs(path, access); };
     const QLocale loc = QLocale::system();
     QList<ListItem> items = Maj_Albums(sources, options, loc);
     sort_list_items(items, list_collator(loc));
