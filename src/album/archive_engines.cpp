@@ -1,5 +1,6 @@
 #include "album/archive_engines.h"
 
+#include "album/ace_engine.h"
 #include "album/libarchive_engine.h"
 
 namespace mxz {
@@ -11,6 +12,8 @@ std::unique_ptr<ArchiveEngine> creer_moteur(AlbumKind kind)
         return std::make_unique<LibarchiveEngine>(LibarchiveEngine::Famille::Zip);
     case AlbumKind::Rar:
         return std::make_unique<LibarchiveEngine>(LibarchiveEngine::Famille::Rar);
+    case AlbumKind::Ace:
+        return std::make_unique<AceEngine>();
     default:
         return nullptr;
     }

@@ -7,8 +7,7 @@
 namespace mxz {
 
 // The engine that reads archives of a kind: zip and rar through libarchive,
-// ACE through the ACE reader once it is plugged in; nullptr for the kinds
-// that are no archives (and for ACE until then).
+// ACE through our own reader; nullptr for the kinds that are no archives.
 std::unique_ptr<ArchiveEngine> creer_moteur(AlbumKind kind);
 
 } // namespace mxz

@@ -59,6 +59,7 @@ private slots:
     void uncompress_file_one_entry();
     void lister_album_names();
     void messages_for_unreadable_albums();
+    void ace_albums();
     void folder_services();
     void emptying_never_follows_links();
 };
@@ -217,8 +218,9 @@ void TestAlbumAccess::messages_for_unreadable_albums()
     QCOMPARE(m.seen[0], qMakePair(rar[0], QStringLiteral("Erreur d'ouverture du fichier")));
     QCOMPARE(relative(ex.fichiers, work), QStringList{"01.jpg"});
 
-    // No ACE engine plugged in.
+    // No ACE engine at hand.
     m.seen.clear();
+    access.set_moteur_ace(nullptr);
     touch(tmp.filePath("a.cba"));
     QVERIFY(access.extraire_album(tmp.filePath("a.cba"), QString()).fichiers.isEmpty());
     QCOMPARE(access.uncompress_file(tmp.filePath("a.cba"), "x.jpg"), QStringLiteral("0"));
@@ -231,6 +233,34 @@ void TestAlbumAccess::messages_for_unreadable_albums()
     QVERIFY(access.extraire_album(tmp.filePath("junk.cbz"), QString()).fichiers.isEmpty());
     QCOMPARE(m.seen.size(), 1);
     QCOMPARE(m.seen[0].second, QStringLiteral("Erreur"));
+}
+
+void TestAlbumAccess::ace_albums()
+{
+    const QString ace = QStringLiteral(MXZ_FIXTURES_DIR "/ace/v1/ZGFX2.ace");
+    if (!QFile::exists(ace))
+        QSKIP("no ACE fixtures");
+    QTemporaryDir tmp;
+    const QString work = tmp.filePath("tmp/");
+    AlbumAccess access(work);
+    const QStringList names = access.lister_album(ace, QString());
+    QVERIFY(names.contains("ZGFX2/extra/back.DSL"));
+    // Folders kept; a pack member keeps only its folder's files.
+    const AlbumExtrait all = access.extraire_album(ace, QString());
+    QVERIFY(all.fichiers.contains(work + "ZGFX2/extra/back.DSL"));
+    const AlbumExtrait member = access.extraire_album(ace, "ZGFX2/extra/");
+    QVERIFY(!member.fichiers.isEmpty());
+    for (const QString& f : member.fichiers)
+        QVERIFY2(f.startsWith(work + "ZGFX2/extra/"), qPrintable(f));
+    QVERIFY(member.fichiers.size() < all.fichiers.size());
+    QCOMPARE(access.uncompress_file(tmp.filePath("missing.ace"), "x.jpg"), QStringLiteral("0"));
+
+    // Names that try to leave the work folder stay inside it.
+    for (const char* evil : {"dirtraversal1.ace", "dirtraversal2.ace"}) {
+        access.extraire_album(QStringLiteral(MXZ_FIXTURES_DIR "/ace/v1/") + evil, QString());
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"tmp"});
+    }
 }
 
 void TestAlbumAccess::folder_services()
