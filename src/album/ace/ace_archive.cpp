@@ -133,7 +133,7 @@ struct AceArchive::Item
     std::vector<AceSegment> segments;
     std::uint16_t flags = 0;
     int dictionary_bits = 10; // from the low 4 bits of the method parameter, plus 10
-    bool continues = false; // the last segment says a next volume holds more
+    bool continues = false;   // the last segment says a next volume holds more
 };
 
 AceArchive::AceArchive() = default;
@@ -167,16 +167,15 @@ bool AceArchive::find_start(const AceVolume& v, std::int64_t& start)
     return false;
 }
 
-void AceArchive::add_file_header(const QByteArray& head, int volume_index,
-                                 std::int64_t data_offset, bool& stop)
+void AceArchive::add_file_header(const QByteArray& head, int volume_index, std::int64_t data_offset,
+                                 bool& stop)
 {
     const unsigned flags = u16(head, 1);
     const bool wide = (flags & kFlag64Bit) != 0;
     const int at = wide ? 19 : 11; // past the two sizes
     // The sizes are read even when the flag announcing them is missing: the
     // technote makes them part of every file block, and old tools agreed.
-    if (head.size() < at + 20 ||
-        (wide != (static_cast<std::uint8_t>(head[0]) == kTypeFile64))) {
+    if (head.size() < at + 20 || (wide != (static_cast<std::uint8_t>(head[0]) == kTypeFile64))) {
         damaged_ = true;
         error_ = QStringLiteral("malformed entry header in %1").arg(volumes_[volume_index]->path());
         stop = true;
@@ -374,7 +373,12 @@ void AceArchive::finish_open()
 // Where decoded entries go.
 struct AceArchive::Target
 {
-    enum Kind { Disk, Memory, Discard };
+    enum Kind
+    {
+        Disk,
+        Memory,
+        Discard
+    };
     Kind kind = Discard;
     QString root;
     QSet<QString> folders; // already checked to be real folders under root
@@ -385,8 +389,7 @@ namespace {
 
 // Creates (or accepts) each folder of `parts[0..count)` under `root`,
 // refusing anything on the way that is not a plain folder, a link included.
-bool ensure_folders(const QString& root, const QStringList& parts, int count,
-                    QSet<QString>& known)
+bool ensure_folders(const QString& root, const QStringList& parts, int count, QSet<QString>& known)
 {
     QString path = root;
     for (int k = 0; k < count; ++k) {
@@ -394,7 +397,9 @@ bool ensure_folders(const QString& root, const QStringList& parts, int count,
         if (known.contains(path))
             continue;
         const QByteArray native = QFile::encodeName(path);
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(native.constData(), &st) != 0) {
             if (::mkdir(native.constData(), 0755) != 0 && errno != EEXIST)
                 return false;
@@ -447,12 +452,11 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
 
     int dictionary_bits = ace::AceLz77::kMinDictionaryBits;
     for (int i = 0; i <= last; ++i)
-        dictionary_bits = std::max(dictionary_bits, items_[static_cast<std::size_t>(i)].dictionary_bits);
+        dictionary_bits =
+            std::max(dictionary_bits, items_[static_cast<std::size_t>(i)].dictionary_bits);
 
-    if (decoder_ && decoder_->dictionary_bits() != dictionary_bits)
-        decoder_.reset();
     if (decoder_)
-        decoder_->restart();
+        decoder_->restart(dictionary_bits);
     for (int i = 0; i <= last; ++i) {
         if (heartbeat_)
             heartbeat_();
@@ -466,7 +470,8 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
         if (want && target.kind == Target::Disk) {
             parts = safe_components(e.path);
             if (parts.isEmpty()) {
-                fail_entry(i, AceEntryStatus::UnsafeName, QStringLiteral("nothing safe left of the name"));
+                fail_entry(i, AceEntryStatus::UnsafeName,
+                           QStringLiteral("nothing safe left of the name"));
                 continue;
             }
             const int folders = e.is_folder ? parts.size() : parts.size() - 1;
@@ -502,7 +507,8 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
         int fd = -1;
         QByteArray native;
         if (want && target.kind == Target::Disk) {
-            native = QFile::encodeName(target.root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+            native =
+                QFile::encodeName(target.root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
             fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                         0644);
             if (fd < 0) {
@@ -524,8 +530,7 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
             if (fd >= 0)
                 return write_all(fd, p, n);
             if (to_memory)
-                target.memory->append(reinterpret_cast<const char*>(p),
-                                      static_cast<qsizetype>(n));
+                target.memory->append(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
             return true;
         };
         if (!decoder_)
@@ -607,7 +612,8 @@ bool AceArchive::read_entry(int index, QByteArray& out, std::uint64_t max_size)
     if (index < 0 || index >= static_cast<int>(entries_.size()))
         return false;
     if (entries_[static_cast<std::size_t>(index)].size > max_size) {
-        fail_entry(index, AceEntryStatus::Unsupported, QStringLiteral("the entry is larger than allowed"));
+        fail_entry(index, AceEntryStatus::Unsupported,
+                   QStringLiteral("the entry is larger than allowed"));
         return false;
     }
     std::vector<bool> wanted(entries_.size(), false);

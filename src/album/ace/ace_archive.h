@@ -30,7 +30,8 @@ struct AceEntry
     int method = 0; // 0 stored, 1 LZ77 (1.0), 2 blocked (2.0)
 };
 
-enum class AceEntryStatus {
+enum class AceEntryStatus
+{
     Encrypted,     // password-protected: never decrypted here
     CrcMismatch,   // decoded, but the checksum differs
     Damaged,       // the packed data cannot be decoded

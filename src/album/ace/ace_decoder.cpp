@@ -67,16 +67,17 @@ private:
 };
 
 AceDecoder::AceDecoder(int dictionary_bits)
-    : dictionary_bits_(dictionary_bits), lz_(std::make_unique<AceLz77>(dictionary_bits)), sound_(std::make_unique<AceSound>()),
-      picture_(std::make_unique<AcePicture>())
+    : dictionary_bits_(dictionary_bits), lz_(std::make_unique<AceLz77>(dictionary_bits)),
+      sound_(std::make_unique<AceSound>()), picture_(std::make_unique<AcePicture>())
 {
 }
 
 AceDecoder::~AceDecoder() = default;
 
-void AceDecoder::restart()
+void AceDecoder::restart(int dictionary_bits)
 {
-    lz_->restart();
+    dictionary_bits_ = dictionary_bits;
+    lz_->restart(dictionary_bits);
 }
 
 AceDecoder::Result AceDecoder::decode(int method, std::uint64_t size, AceInput& input,

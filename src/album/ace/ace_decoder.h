@@ -17,8 +17,19 @@ namespace mxz::ace {
 class AceDecoder
 {
 public:
-    enum class Method { Stored = 0, Lz77 = 1, Blocked = 2 };
-    enum class Result { Ok, Damaged, Unsupported, SinkFailed };
+    enum class Method
+    {
+        Stored = 0,
+        Lz77 = 1,
+        Blocked = 2
+    };
+    enum class Result
+    {
+        Ok,
+        Damaged,
+        Unsupported,
+        SinkFailed
+    };
 
     // Receives the output in order; returns false to abandon the entry.
     using Sink = std::function<bool(const std::uint8_t*, std::size_t)>;
@@ -29,7 +40,7 @@ public:
 
     int dictionary_bits() const { return dictionary_bits_; }
     // Forgets the history of earlier entries (a new pass over an archive).
-    void restart();
+    void restart(int dictionary_bits);
 
     // Produces exactly `size` bytes unless the result says otherwise.
     Result decode(int method, std::uint64_t size, AceInput& input, const Sink& sink);

@@ -29,7 +29,8 @@ const std::uint8_t* AceInput::next_block(std::size_t& size)
         }
         const auto cap = static_cast<std::int64_t>(buffer_.size());
         const std::int64_t want = left < cap ? left : cap;
-        const std::int64_t got = s.volume->read_at(s.offset + done_in_segment_, buffer_.data(), want);
+        const std::int64_t got =
+            s.volume->read_at(s.offset + done_in_segment_, buffer_.data(), want);
         if (got <= 0) {
             short_read_ = true;
             segment_ = segments_.size();

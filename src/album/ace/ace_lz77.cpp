@@ -54,6 +54,11 @@ void AceLz77::FreeDeleter::operator()(std::uint8_t* p) const
 
 AceLz77::AceLz77(int dictionary_bits)
 {
+    restart(dictionary_bits);
+}
+
+void AceLz77::restart(int dictionary_bits)
+{
     if (dictionary_bits < kMinDictionaryBits)
         dictionary_bits = kMinDictionaryBits;
     if (dictionary_bits > kMaxDictionaryBits)
@@ -62,19 +67,17 @@ AceLz77::AceLz77(int dictionary_bits)
     // The area holds at least twice the history, so a slide moves at most
     // half as much as was decoded since the last one.
     end_ = 3 * dictionary_ + kSlideBelow;
-    // Not cleared: what lies before the first byte written is never read
-    // (copies from there give zeros instead), and clearing megabytes for
-    // every archive opened would cost more than small archives take.
-    auto* p = static_cast<std::uint8_t*>(std::malloc(end_ + kMargin));
-    if (p == nullptr)
-        throw std::bad_alloc();
-    window_.reset(p);
-    pos_ = dictionary_;
-    valid_ = pos_;
-}
-
-void AceLz77::restart()
-{
+    if (end_ + kMargin > capacity_) {
+        // Not cleared: what lies before the first byte written is never read
+        // (copies from there give zeros instead), and clearing megabytes for
+        // every archive opened would cost more than small archives take.
+        window_.reset();
+        auto* p = static_cast<std::uint8_t*>(std::malloc(end_ + kMargin));
+        if (p == nullptr)
+            throw std::bad_alloc();
+        window_.reset(p);
+        capacity_ = end_ + kMargin;
+    }
     pos_ = dictionary_;
     valid_ = pos_;
     in_ = nullptr;

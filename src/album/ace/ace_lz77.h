@@ -34,8 +34,9 @@ public:
 
     explicit AceLz77(int dictionary_bits = kMaxDictionaryBits);
 
-    // Forgets all history, as for a new archive.
-    void restart();
+    // Forgets all history, as for a new archive, and sets the dictionary
+    // size (the window is kept when it is large enough).
+    void restart(int dictionary_bits);
 
     // Forgets the per-entry state (codes, block, distance history, a cut
     // copy) and reads from `in` from now on.
@@ -104,7 +105,8 @@ private:
     };
     std::unique_ptr<std::uint8_t[], FreeDeleter> window_;
     std::size_t dictionary_ = 0; // dictionary size
-    std::size_t end_ = 0;     // end of the output area
+    std::size_t end_ = 0;        // end of the output area
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     std::size_t valid_ = 0; // window bytes before this were never written
 

@@ -10,7 +10,8 @@ namespace mxz::ace {
 // 17-bit length, and for EXE by an 8-bit variant.
 struct AceMode
 {
-    enum Kind : std::uint8_t {
+    enum Kind : std::uint8_t
+    {
         Lz77 = 0,
         Delta = 1,
         Exe = 2,

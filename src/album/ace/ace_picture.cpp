@@ -196,8 +196,8 @@ bool AcePicture::decode_line(AceBitReader& in)
     return true;
 }
 
-std::size_t AcePicture::decode(AceBitReader& in, std::uint8_t* out, std::size_t want,
-                               AceMode& mode, bool& switched)
+std::size_t AcePicture::decode(AceBitReader& in, std::uint8_t* out, std::size_t want, AceMode& mode,
+                               bool& switched)
 {
     switched = false;
     std::size_t n = 0;

@@ -175,8 +175,8 @@ int AceSound::next_value(AceBitReader& in, int channel, AceMode& mode)
     return (value & 1) ? 255 - (value >> 1) : (value >> 1);
 }
 
-std::size_t AceSound::decode(AceBitReader& in, std::uint8_t* out, std::size_t want,
-                             AceMode& mode, bool& switched)
+std::size_t AceSound::decode(AceBitReader& in, std::uint8_t* out, std::size_t want, AceMode& mode,
+                             bool& switched)
 {
     switched = false;
     std::size_t n = 0;

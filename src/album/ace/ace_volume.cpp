@@ -22,7 +22,9 @@ bool AceVolume::open_file(const QString& path)
     fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
         return false;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;

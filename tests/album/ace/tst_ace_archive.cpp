@@ -60,8 +60,7 @@ QStringList tree(const QString& root)
     while (it.hasNext()) {
         it.next();
         const QString rel = QDir(root).relativeFilePath(it.filePath());
-        out << (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? rel + QLatin1Char('/')
-                                                                       : rel);
+        out << (it.fileInfo().isDir() && !it.fileInfo().isSymLink() ? rel + QLatin1Char('/') : rel);
     }
     out.sort();
     return out;
@@ -108,9 +107,9 @@ private slots:
     void extracts_every_fixture_data()
     {
         QTest::addColumn<QString>("archive");
-        const char* names[] = {"v1/ALCHT.ACE",      "v1/Patch.ace", "v1/ZGFX2.ace",
+        const char* names[] = {"v1/ALCHT.ACE",       "v1/Patch.ace",   "v1/ZGFX2.ace",
                                "v1/multivolume.ace", "v1/onefile.ace", "v1/trps.ace",
-                               "v1/zdir.ace",       "v2/dir2.ace",  "v2/multivol2.ace"};
+                               "v1/zdir.ace",        "v2/dir2.ace",    "v2/multivol2.ace"};
         for (const char* n : names)
             QTest::newRow(n) << QString::fromLatin1(n);
     }
@@ -228,7 +227,8 @@ private slots:
         // The protected entry followed by a plain one from another archive:
         // the protected one is reported, the plain one still comes out.
         const QList<QByteArray> locked = blocks_of(read_all(fixture(archive)));
-        const QList<QByteArray> plain = blocks_of(read_all(fixture(QStringLiteral("v1/onefile.ace"))));
+        const QList<QByteArray> plain =
+            blocks_of(read_all(fixture(QStringLiteral("v1/onefile.ace"))));
         QCOMPARE(locked.size(), 2);
         QCOMPARE(plain.size(), 2);
         QTemporaryDir dir;
