@@ -127,6 +127,20 @@ QString AlbumAccess::uncompress_file(const QString& archive, const QString& entr
     }
 }
 
+QString AlbumAccess::visu_pl_ace(const QString& archive, const QString& entry)
+{
+    if (!ace_) {
+        avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
+        return QStringLiteral("0");
+    }
+    if (!QFileInfo(archive).isFile()) {
+        avertir(messages_.fichier_introuvable, archive);
+        return QStringLiteral("0");
+    }
+    ace_->extraire(archive, rep_travail_, {entry});
+    return premiere_image(rep_travail_);
+}
+
 QStringList AlbumAccess::lister_album(const QString& album, const QString& destination,
                                       QString* mode)
 {

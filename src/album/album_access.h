@@ -69,6 +69,10 @@ public:
     // the extension must be written in lower case.  Returns the file, or "0".
     QString uncompress_file(const QString& archive, const QString& entry);
 
+    // One entry of an ACE album into the work folder, which keeps what it
+    // holds.  Returns the first picture there, or "0".
+    QString visu_pl_ace(const QString& archive, const QString& entry);
+
     // Entry names of an album without extracting it: zip picture entries,
     // every rar and ACE entry, PDF page names, or the files of a folder, in
     // archive (or file-system) order.  A non-empty `destination` is emptied

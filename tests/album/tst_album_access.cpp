@@ -254,6 +254,12 @@ void TestAlbumAccess::ace_albums()
         QVERIFY2(f.startsWith(work + "ZGFX2/extra/"), qPrintable(f));
     QVERIFY(member.fichiers.size() < all.fichiers.size());
     QCOMPARE(access.uncompress_file(tmp.filePath("missing.ace"), "x.jpg"), QStringLiteral("0"));
+    // One entry added to what the work folder holds.
+    effacer_dir(work);
+    QVERIFY(QDir().mkpath(work + "keep"));
+    QCOMPARE(access.visu_pl_ace(ace, "zgfx2/EXTRA/back.dsl"), QStringLiteral("0")); // no picture
+    QVERIFY(QFile::exists(work + "ZGFX2/extra/back.DSL"));
+    QVERIFY(QDir(work + "keep").exists());
 
     // Names that try to leave the work folder stay inside it.
     for (const char* evil : {"dirtraversal1.ace", "dirtraversal2.ace"}) {
