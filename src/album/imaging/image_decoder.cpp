@@ -16,7 +16,15 @@ namespace mxz {
 
 namespace {
 
-enum class Kind { None, Jpeg, Qt, Psd, Psp, Pcx };
+enum class Kind
+{
+    None,
+    Jpeg,
+    Qt,
+    Psd,
+    Psp,
+    Pcx
+};
 
 Kind kind_of(QStringView ext, QByteArray* qt_format)
 {

@@ -14,7 +14,10 @@ bool is_ext_img(QStringView extension);
 QStringView file_extension(QStringView name);
 
 // is_ext_img of a file name's extension.
-inline bool is_image_name(QStringView name) { return is_ext_img(file_extension(name)); }
+inline bool is_image_name(QStringView name)
+{
+    return is_ext_img(file_extension(name));
+}
 
 // True when the folder directly holds a file with a picture extension
 // (sub-folders are not looked into).

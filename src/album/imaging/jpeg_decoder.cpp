@@ -75,7 +75,11 @@ inline quint32 cmyk_to_rgb(int c, int m, int y, int k, bool inverted)
     return 0xFF000000u | quint32(mul(c, k)) << 16 | quint32(mul(m, k)) << 8 | quint32(mul(y, k));
 }
 
-enum class Mode { Decode, HeaderOnly };
+enum class Mode
+{
+    Decode,
+    HeaderOnly
+};
 
 // The whole decode in one frame: only trivially destructible locals are created
 // after setjmp, and state read after a longjmp is volatile.
@@ -203,8 +207,9 @@ bool decode_jpeg_file(const QString& path, QImage& out, int scale_denom)
         std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size]);
         if (data) {
             const size_t got = std::fread(data.get(), 1, size, f.f);
-            return decode_jpeg(QByteArrayView(reinterpret_cast<const char*>(data.get()), qsizetype(got)),
-                               out, scale_denom);
+            return decode_jpeg(
+                QByteArrayView(reinterpret_cast<const char*>(data.get()), qsizetype(got)), out,
+                scale_denom);
         }
     }
     Decompressor d;

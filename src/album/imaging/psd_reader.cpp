@@ -9,7 +9,17 @@ namespace mxz {
 
 namespace {
 
-enum Mode { Bitmap = 0, Grey = 1, Indexed = 2, Rgb = 3, Cmyk = 4, Multi = 7, Duotone = 8, Lab = 9 };
+enum Mode
+{
+    Bitmap = 0,
+    Grey = 1,
+    Indexed = 2,
+    Rgb = 3,
+    Cmyk = 4,
+    Multi = 7,
+    Duotone = 8,
+    Lab = 9
+};
 
 // PackBits, one row.  Returns the number of output bytes produced.
 size_t unpack_bits(const uint8_t* src, size_t len, uint8_t* dst, size_t want)

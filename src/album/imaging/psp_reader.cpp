@@ -16,7 +16,8 @@ namespace {
 
 constexpr char kSignature[] = "Paint Shop Pro Image File\n\x1a";
 
-enum BlockId : int {
+enum BlockId : int
+{
     ImageAttributes = 0,
     Palette = 2,
     LayerBank = 3,
@@ -27,7 +28,12 @@ enum BlockId : int {
     CompositeAttributes = 17,
 };
 
-enum Compression { None = 0, Rle = 1, Lz77 = 2 };
+enum Compression
+{
+    None = 0,
+    Rle = 1,
+    Lz77 = 2
+};
 
 struct Block
 {
@@ -187,7 +193,8 @@ std::vector<uint8_t> PspFile::unpack(size_t pos, size_t len, size_t want) const
     }
     case Lz77: {
         // A zlib stream; qUncompress wants the expected size in front.
-        if (want > size_t(std::numeric_limits<int>::max()) || len > size_t(std::numeric_limits<int>::max()))
+        if (want > size_t(std::numeric_limits<int>::max()) ||
+            len > size_t(std::numeric_limits<int>::max()))
             break;
         QByteArray framed(4, Qt::Uninitialized);
         const quint32 w = quint32(want);
@@ -197,7 +204,8 @@ std::vector<uint8_t> PspFile::unpack(size_t pos, size_t len, size_t want) const
         framed[3] = char(w);
         framed.append(reinterpret_cast<const char*>(src), qsizetype(len));
         const QByteArray plain = qUncompress(framed);
-        out.assign(plain.constBegin(), plain.constBegin() + qMin<qsizetype>(plain.size(), qsizetype(want)));
+        out.assign(plain.constBegin(),
+                   plain.constBegin() + qMin<qsizetype>(plain.size(), qsizetype(want)));
         break;
     }
     }
@@ -227,7 +235,9 @@ void PspFile::expand(const std::vector<uint8_t>& packed, size_t stored, int dept
         } else {
             const int per_byte = 8 / depth, mask = (1 << depth) - 1;
             for (size_t x = 0; x < w && x / size_t(per_byte) < avail; ++x)
-                out[x] = uint8_t(p[x / size_t(per_byte)] >> (8 - depth * (int(x % size_t(per_byte)) + 1)) & mask);
+                out[x] = uint8_t(p[x / size_t(per_byte)] >>
+                                     (8 - depth * (int(x % size_t(per_byte)) + 1)) &
+                                 mask);
         }
     }
 }
@@ -248,7 +258,8 @@ void PspFile::read_channels(size_t from, size_t end, Raster& raster)
             const int depth = mask || attr_.bit_depth == 24 ? 8 : attr_.bit_depth;
             const size_t tight = (size_t(raster.width) * size_t(depth) + 7) / 8;
             const size_t want = qMin<size_t>(stored, (tight + 3) * size_t(raster.height));
-            const bool wanted = mask || (bitmap_type == 0 && channel_type >= 0 && channel_type <= 3);
+            const bool wanted =
+                mask || (bitmap_type == 0 && channel_type >= 0 && channel_type <= 3);
             if (!r_.failed() && wanted && raster.width > 0 && raster.height > 0) {
                 const std::vector<uint8_t> packed = unpack(ce, compressed, want);
                 expand(packed, stored, depth, raster,
@@ -361,7 +372,7 @@ void PspFile::draw(const Raster& l)
     drew_ = true;
     const bool colour = attr_.bit_depth == 24;
     QImage& img = canvas_;
-        const size_t n = size_t(l.width) * size_t(l.height);
+    const size_t n = size_t(l.width) * size_t(l.height);
     auto at = [n](const std::vector<uint8_t>& c, size_t i) -> uint8_t {
         return c.size() == n ? c[i] : 0;
     };
@@ -386,7 +397,9 @@ void PspFile::draw(const Raster& l)
                 continue;
             }
             const quint32 d = dst[cx];
-            auto mix = [a](quint32 s, quint32 t) { return (s * quint32(a) + t * quint32(255 - a) + 127) / 255; };
+            auto mix = [a](quint32 s, quint32 t) {
+                return (s * quint32(a) + t * quint32(255 - a) + 127) / 255;
+            };
             dst[cx] = 0xFF000000u | mix(src >> 16 & 0xFF, d >> 16 & 0xFF) << 16 |
                       mix(src >> 8 & 0xFF, d >> 8 & 0xFF) << 8 | mix(src & 0xFF, d & 0xFF);
         }

@@ -21,8 +21,10 @@ namespace {
 
 // Weights carry 14 fraction bits: a weight of 1.0 still fits an int16 for the
 // 16-bit multiply-add, and 255 * 2^14 summed over all taps stays far from
-// int32 overflow.  The rounding error of a weight is at most 2^-15, so even
-// the widest reductions (hundreds of taps) drift less than half a level.
+// int32 overflow.  The rounding error of a weight is at most 2^-15 and the
+// errors of neighbouring weights do not line up, so they largely cancel even
+// over the thousands of taps of a thousand-to-one reduction; the weights are
+// then nudged to sum to exactly one, so flat areas are always exact.
 constexpr int kWeightBits = 14;
 // The intermediate row keeps six fraction bits in an int16 (value * 64); the
 // Lanczos overshoot of the first pass (about -40..295) fits with room to
@@ -48,10 +50,10 @@ double lanczos3(double x)
 // Per-output coefficients of one axis, computed once per resize.
 struct Axis
 {
-    int taps = 0;              // stride of weights
-    std::vector<int> start;    // first source index per output
-    std::vector<int> count;    // used taps per output
-    std::vector<int16_t> w;    // taps weights per output
+    int taps = 0;           // stride of weights
+    std::vector<int> start; // first source index per output
+    std::vector<int> count; // used taps per output
+    std::vector<int16_t> w; // taps weights per output
     // For the wide horizontal kernel: per output, groups of four taps as
     // eight int32 words, (w0,w1) four times then (w2,w3) four times, ready to
     // multiply-add against two pairs of interleaved pixels.
@@ -172,7 +174,8 @@ int vpass_sse2(const uint8_t* const* rows, const int16_t* w, int n, int bytes, v
         for (; k + 1 < n; k += 2) {
             const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x));
             const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + x));
-            const __m128i c = _mm_set1_epi32(int(uint16_t(w[k])) | int(uint32_t(uint16_t(w[k + 1])) << 16));
+            const __m128i c =
+                _mm_set1_epi32(int(uint16_t(w[k])) | int(uint32_t(uint16_t(w[k + 1])) << 16));
             const __m128i lo = _mm_unpacklo_epi8(r0, r1);
             const __m128i hi = _mm_unpackhi_epi8(r0, r1);
             a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), c));
@@ -225,8 +228,8 @@ __attribute__((target("avx2"))) int vpass_avx2(const uint8_t* const* rows, const
             const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + x));
             const __m256i r1 =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + x));
-            const __m256i c = _mm256_set1_epi32(int(uint16_t(w[k])) |
-                                                int(uint32_t(uint16_t(w[k + 1])) << 16));
+            const __m256i c =
+                _mm256_set1_epi32(int(uint16_t(w[k])) | int(uint32_t(uint16_t(w[k + 1])) << 16));
             const __m256i lo = _mm256_unpacklo_epi8(r0, r1);
             const __m256i hi = _mm256_unpackhi_epi8(r0, r1);
             a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), c));
@@ -256,7 +259,8 @@ __attribute__((target("avx2"))) int vpass_avx2(const uint8_t* const* rows, const
         if constexpr (ToMid) {
             auto* o = static_cast<int16_t*>(out) + x;
             // Low half covers bytes x..x+15, high half x+16..x+31.
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_permute2x128_si256(p0, p1, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                                _mm256_permute2x128_si256(p0, p1, 0x20));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16),
                                 _mm256_permute2x128_si256(p0, p1, 0x31));
         } else {
@@ -333,7 +337,8 @@ void hpass(const int16_t* mid, const Axis& ax, int dst_w, quint32* out)
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k));
             // B0 B1 G0 G1 R0 R1 A0 A1 against w0 w1 w0 w1 ...
             const __m128i inter = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-            const __m128i c = _mm_set1_epi32(int(uint16_t(w[k])) | int(uint32_t(uint16_t(w[k + 1])) << 16));
+            const __m128i c =
+                _mm_set1_epi32(int(uint16_t(w[k])) | int(uint32_t(uint16_t(w[k + 1])) << 16));
             acc = _mm_add_epi32(acc, _mm_madd_epi16(inter, c));
         }
         if (k < n) {
@@ -409,8 +414,7 @@ void nearest_rows(const QImage& src, QImage& dst, const std::vector<int>& xmap, 
     }
 }
 
-template <typename Fn>
-void split_rows(int h, int threads, Fn fn)
+template <typename Fn> void split_rows(int h, int threads, Fn fn)
 {
     if (threads <= 1 || h < 2) {
         fn(0, h);
@@ -452,7 +456,8 @@ bool Resampler::resize(const QImage& src_in, QImage& dst, int w, int h, bool qua
     if (!quality) {
         std::vector<int> xmap(static_cast<size_t>(w));
         for (int x = 0; x < w; ++x)
-            xmap[size_t(x)] = int(std::min<qint64>(sw - 1, (qint64(2 * x + 1) * sw) / (2 * qint64(w))));
+            xmap[size_t(x)] =
+                int(std::min<qint64>(sw - 1, (qint64(2 * x + 1) * sw) / (2 * qint64(w))));
         split_rows(h, threads, [&](int a, int b) { nearest_rows(src, out, xmap, a, b); });
     } else if (sw == w && sh == h) {
         for (int y = 0; y < h; ++y) {

@@ -101,18 +101,22 @@ void TestImageDecoder::jpeg_matches_the_reference_decoder_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("convert_args"); // empty: written by Qt
     QTest::newRow("baseline 4:2:0") << "page.jpg" << QStringList{};
-    QTest::newRow("progressive") << "prog.jpg" << QStringList{"-interlace", "Plane", "-quality", "85"};
-    QTest::newRow("4:4:4") << "full.jpg" << QStringList{"-sampling-factor", "1x1", "-quality", "92"};
+    QTest::newRow("progressive") << "prog.jpg"
+                                 << QStringList{"-interlace", "Plane", "-quality", "85"};
+    QTest::newRow("4:4:4") << "full.jpg"
+                           << QStringList{"-sampling-factor", "1x1", "-quality", "92"};
     QTest::newRow("greyscale") << "grey.jpg" << QStringList{"-colorspace", "Gray"};
     QTest::newRow("odd size, restart markers")
-        << "odd.jpg" << QStringList{"-crop", "61x37+3+5", "+repage", "-define", "jpeg:restart-interval=2"};
+        << "odd.jpg"
+        << QStringList{"-crop", "61x37+3+5", "+repage", "-define", "jpeg:restart-interval=2"};
 }
 
 void TestImageDecoder::jpeg_matches_the_reference_decoder()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, convert_args);
-    if (!convert_args.isEmpty() && !run("convert", QStringList{path("src.png")} + convert_args + QStringList{path(name)}))
+    if (!convert_args.isEmpty() &&
+        !run("convert", QStringList{path("src.png")} + convert_args + QStringList{path(name)}))
         QSKIP("ImageMagick convert is not available");
     // djpeg decodes with the library's defaults, as we do: results must match.
     if (!run("djpeg", {"-outfile", path(name + ".ppm"), path(name)}))
@@ -131,7 +135,8 @@ void TestImageDecoder::adobe_cmyk_jpeg_colours()
     flat.fill(qRgb(200, 60, 30));
     QPainter(&flat).fillRect(16, 0, 16, 16, QColor(30, 90, 210));
     QVERIFY(flat.save(path("flat.png")));
-    if (!run("convert", {path("flat.png"), "-colorspace", "CMYK", "-quality", "95", path("cmyk.jpg")}))
+    if (!run("convert",
+             {path("flat.png"), "-colorspace", "CMYK", "-quality", "95", path("cmyk.jpg")}))
         QSKIP("ImageMagick convert is not available");
     QVERIFY(read_all(path("cmyk.jpg")).contains("Adobe"));
     QImage img;
@@ -157,9 +162,10 @@ void TestImageDecoder::truncated_jpeg()
     const QByteArray full = read_all(path(source));
     const qsizetype scan = full.indexOf("\xFF\xDA");
     QVERIFY(scan > 0);
-    const QByteArray cut = percent == 0 ? full.left(2)
-                                        : full.left(percent > 10 ? scan + (full.size() - scan) * percent / 100
-                                                                 : scan * percent / 10);
+    const QByteArray cut =
+        percent == 0 ? full.left(2)
+                     : full.left(percent > 10 ? scan + (full.size() - scan) * percent / 100
+                                              : scan * percent / 10);
     QVERIFY(write_all(path("cut.jpg"), cut));
     QImage whole, img(7, 7, QImage::Format_RGB32);
     QVERIFY(convertir_image_bmp(whole, path(source)));
@@ -218,8 +224,9 @@ void TestImageDecoder::scale_choice()
     QFETCH(QSize, picture);
     QFETCH(QSize, target);
     QFETCH(int, scale);
-    QCOMPARE(jpeg_scale_for_target(picture.width(), picture.height(), target.width(), target.height()),
-             scale);
+    QCOMPARE(
+        jpeg_scale_for_target(picture.width(), picture.height(), target.width(), target.height()),
+        scale);
 }
 
 void TestImageDecoder::decoding_reuses_the_target_buffer()

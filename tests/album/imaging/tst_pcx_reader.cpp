@@ -187,7 +187,8 @@ void TestPcxReader::bad_headers_give_an_empty_picture_data()
     maker[0] = 0x0B;
     QTest::newRow("maker byte") << maker;
     QTest::newRow("8 bits in 2 planes") << Pcx{8, 2, 2, 1, 2, true, {}, "abcd", {}}.bytes();
-    QTest::newRow("line shorter than the width") << Pcx{8, 1, 9, 1, 4, true, {}, "abcd", {}}.bytes();
+    QTest::newRow("line shorter than the width")
+        << Pcx{8, 1, 9, 1, 4, true, {}, "abcd", {}}.bytes();
     QByteArray backwards = good;
     backwards[4] = 5; // xmin after xmax
     QTest::newRow("xmin after xmax") << backwards;
@@ -215,8 +216,10 @@ void TestPcxReader::matches_imagemagick()
     QTemporaryDir dir;
     QVERIFY(sample(41, 17).save(dir.filePath("s.png")));
     // The reference is ImageMagick's own rendering of the same options as a PPM file.
-    if (!run("convert", QStringList{dir.filePath("s.png")} + options + QStringList{dir.filePath("s.pcx")}) ||
-        !run("convert", QStringList{dir.filePath("s.png")} + options + QStringList{dir.filePath("ref.ppm")}))
+    if (!run("convert",
+             QStringList{dir.filePath("s.png")} + options + QStringList{dir.filePath("s.pcx")}) ||
+        !run("convert",
+             QStringList{dir.filePath("s.png")} + options + QStringList{dir.filePath("ref.ppm")}))
         QSKIP("ImageMagick convert is not available");
     QImage img;
     QVERIFY(convertir_image_bmp(img, dir.filePath("s.pcx")));

@@ -165,7 +165,12 @@ void TestPsdReader::modes_data()
     QTest::newRow("indexed rle") << indexed.bytes() << ix;
 
     // CMYK is stored inverted: 255 means no ink.
-    Psd cmyk{4, 8, 3, 1, false, {},
+    Psd cmyk{4,
+             8,
+             3,
+             1,
+             false,
+             {},
              {QByteArray("\xFF\x00\xFF", 3), QByteArray("\xFF\xFF\xFF", 3),
               QByteArray("\xFF\xFF\xFF", 3), QByteArray("\xFF\xFF\x80", 3)}};
     QImage c(3, 1, QImage::Format_RGB32);
@@ -265,7 +270,8 @@ void TestPsdReader::matches_imagemagick()
     if (grey)
         s = s.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
     QVERIFY(s.save(dir.filePath("s.png")));
-    if (!run("convert", QStringList{dir.filePath("s.png")} + options + QStringList{dir.filePath("s.psd")}))
+    if (!run("convert",
+             QStringList{dir.filePath("s.png")} + options + QStringList{dir.filePath("s.psd")}))
         QSKIP("ImageMagick convert is not available");
     QImage img;
     QVERIFY(convertir_image_bmp(img, dir.filePath("s.psd")));

@@ -22,10 +22,18 @@ struct Bytes
         return b.append(raw, 8), *this;
     }
     Bytes& raw(const QByteArray& d) { return b.append(d), *this; }
-    Bytes& rect(int l, int t, int r, int bt) { return u32(quint32(l)).u32(quint32(t)).u32(quint32(r)).u32(quint32(bt)); }
+    Bytes& rect(int l, int t, int r, int bt)
+    {
+        return u32(quint32(l)).u32(quint32(t)).u32(quint32(r)).u32(quint32(bt));
+    }
 };
 
-enum Compression { None = 0, Rle = 1, Lz77 = 2 };
+enum Compression
+{
+    None = 0,
+    Rle = 1,
+    Lz77 = 2
+};
 
 // Files of format 5 (blocks with a 10-byte header, chunks led by their size)
 // unless major is 3 (14-byte headers, no chunk sizes).
@@ -90,7 +98,8 @@ struct PspWriter
             } else {
                 const qsizetype n = std::min<qsizetype>(128, plain.size() - i);
                 qsizetype lit = 1;
-                while (lit < n && !(i + lit + 1 < plain.size() && plain[i + lit] == plain[i + lit + 1]))
+                while (lit < n &&
+                       !(i + lit + 1 < plain.size() && plain[i + lit] == plain[i + lit + 1]))
                     ++lit;
                 out.append(char(lit)).append(plain.mid(i, lit));
                 i += lit;
@@ -219,19 +228,26 @@ void TestPspReader::paletted_and_grey()
     PspWriter w{5, Rle};
     const QByteArray indices("\x00\x01\x01\x02", 4);
     const QByteArray pal = w.palette({qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(1, 2, 3)});
-    QImage img = read_psp(w.file(w.attributes(4, 1, 8) + pal + w.layer_bank({{QRect(0, 0, 4, 1), 255, true, {indices}, {}}})));
+    QImage img = read_psp(w.file(w.attributes(4, 1, 8) + pal +
+                                 w.layer_bank({{QRect(0, 0, 4, 1), 255, true, {indices}, {}}})));
     QCOMPARE(img.pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(img.pixel(2, 0), qRgb(0, 0, 255));
     QCOMPARE(img.pixel(3, 0), qRgb(1, 2, 3));
 
-    img = read_psp(w.file(w.attributes(4, 1, 8, true) + w.layer_bank({{QRect(0, 0, 4, 1), 255, true, {QByteArray("\x00\x40\x80\xFF", 4)}, {}}})));
+    img = read_psp(w.file(
+        w.attributes(4, 1, 8, true) +
+        w.layer_bank({{QRect(0, 0, 4, 1), 255, true, {QByteArray("\x00\x40\x80\xFF", 4)}, {}}})));
     QCOMPARE(img.pixel(1, 0), qRgb(0x40, 0x40, 0x40));
     QCOMPARE(img.pixel(3, 0), qRgb(255, 255, 255));
 
     // Four bits a pixel, rows padded to four bytes: 3 pixels = 2 bytes + 2.
     w.compression = None;
     img = read_psp(w.file(w.attributes(3, 2, 4) + pal +
-                          w.layer_bank({{QRect(0, 0, 3, 2), 255, true, {QByteArray("\x01\x20\x00\x00\x22\x10\x00\x00", 8)}, {}}})));
+                          w.layer_bank({{QRect(0, 0, 3, 2),
+                                         255,
+                                         true,
+                                         {QByteArray("\x01\x20\x00\x00\x22\x10\x00\x00", 8)},
+                                         {}}})));
     QCOMPARE(img.pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(img.pixel(1, 0), qRgb(0, 0, 255));
     QCOMPARE(img.pixel(2, 0), qRgb(1, 2, 3));
@@ -248,17 +264,18 @@ void TestPspReader::layers_are_merged_over_white()
     red.fill(Qt::red);
     QImage blue(2, 2, QImage::Format_RGB32);
     blue.fill(Qt::blue);
-    const QByteArray file = w.file(
-        w.attributes(6, 3, 24) +
-        w.layer_bank({
-            {QRect(0, 0, 4, 3), 255, true, planes(black), {}},
-            // Half opacity over black at (3, 1): the right pixel lands on white.
-            {QRect(3, 1, 2, 1), 128, true, planes(red), {}},
-            // Hidden layers are not drawn.
-            {QRect(0, 0, 2, 2), 255, false, planes(blue), {}},
-            // Transparency mask: only the first pixel shows.
-            {QRect(0, 2, 2, 1), 255, true, planes(blue.copy(0, 0, 2, 1)), QByteArray("\xFF\x00", 2)},
-        }));
+    const QByteArray file =
+        w.file(w.attributes(6, 3, 24) +
+               w.layer_bank({
+                   {QRect(0, 0, 4, 3), 255, true, planes(black), {}},
+                   // Half opacity over black at (3, 1): the right pixel lands on white.
+                   {QRect(3, 1, 2, 1), 128, true, planes(red), {}},
+                   // Hidden layers are not drawn.
+                   {QRect(0, 0, 2, 2), 255, false, planes(blue), {}},
+                   // Transparency mask: only the first pixel shows.
+                   {QRect(0, 2, 2, 1), 255, true, planes(blue.copy(0, 0, 2, 1)),
+                    QByteArray("\xFF\x00", 2)},
+               }));
     const QImage img = read_psp(file);
     QCOMPARE(img.size(), QSize(6, 3));
     QCOMPARE(img.pixel(0, 0), qRgb(0, 0, 0));
@@ -291,7 +308,8 @@ void TestPspReader::damaged_files_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("empty");
     const QByteArray good = one_layer_file(5, Rle, sample(30, 20));
-    QTest::newRow("bad signature") << QByteArray("Paint Shop Pro Image Fil!\n\x1a") + good.mid(27) << true;
+    QTest::newRow("bad signature")
+        << QByteArray("Paint Shop Pro Image Fil!\n\x1a") + good.mid(27) << true;
     QTest::newRow("header only") << good.left(36) << true;
     QTest::newRow("format 2") << QByteArray(good).replace(32, 1, "\x02") << true;
     PspWriter w;
@@ -302,7 +320,8 @@ void TestPspReader::damaged_files_data()
     QTest::newRow("cut in the blue channel") << good.left(good.size() - 10) << false;
     // A layer whose rectangle lies outside the canvas draws nothing.
     QTest::newRow("layer off the canvas")
-        << w.file(w.attributes(2, 2, 24) + w.layer_bank({{QRect(5, 5, 1, 1), 255, true, {"a", "b", "c"}, {}}}))
+        << w.file(w.attributes(2, 2, 24) +
+                  w.layer_bank({{QRect(5, 5, 1, 1), 255, true, {"a", "b", "c"}, {}}}))
         << false;
 }
 

@@ -143,6 +143,7 @@ void TestResampler::lanczos_follows_the_exact_filter_data()
     QTest::newRow("one pixel source") << noise(1, 1, 5) << 4 << 3;
     QTest::newRow("to one pixel") << noise(9, 5, 6) << 1 << 1;
     QTest::newRow("reduce 40x, hundreds of taps") << noise(400, 160, 12) << 10 << 4;
+    QTest::newRow("reduce 1000x, thousands of taps") << noise(3000, 40, 13) << 3 << 1;
     QTest::newRow("wide enough for vector code") << noise(70, 9, 7) << 33 << 5;
 }
 
@@ -163,10 +164,10 @@ void TestResampler::lanczos_pinned_values_data()
     QTest::addColumn<std::vector<int>>("src");
     QTest::addColumn<std::vector<int>>("expected");
     // The edge taps repeat the border pixel, so the far lobe shows at 0 and 7.
-    QTest::newRow("step enlarged 2x") << std::vector<int>{0, 0, 255, 255}
-                                      << std::vector<int>{8, 0, 0, 54, 201, 255, 255, 247};
-    QTest::newRow("step reduced 2x") << std::vector<int>{0, 0, 0, 255, 255, 255}
-                                     << std::vector<int>{0, 128, 255};
+    QTest::newRow("step enlarged 2x")
+        << std::vector<int>{0, 0, 255, 255} << std::vector<int>{8, 0, 0, 54, 201, 255, 255, 247};
+    QTest::newRow("step reduced 2x")
+        << std::vector<int>{0, 0, 0, 255, 255, 255} << std::vector<int>{0, 128, 255};
     QTest::newRow("reduced 2.25x") << std::vector<int>{10, 200, 30, 250, 0, 90, 255, 60, 120}
                                    << std::vector<int>{94, 121, 120, 128};
 }
