@@ -287,6 +287,33 @@ private slots:
             QCOMPARE(e.status, AceEntryStatus::UnsafeName);
     }
 
+    // A set whose last volume is missing: what lies in the volumes present
+    // comes out, the entry cut at the end is reported.
+    void missing_volume_is_reported()
+    {
+        QTemporaryDir dir;
+        for (const char* n : {"multivolume.ace", "multivolume.c00"})
+            QVERIFY(QFile::copy(fixture(QStringLiteral("v1/") + QLatin1String(n)),
+                                dir.filePath(QLatin1String(n))));
+        AceArchive a;
+        QVERIFY(a.open(dir.filePath(QStringLiteral("multivolume.ace"))));
+        QCOMPARE(a.volume_paths().size(), 2);
+        QVERIFY(!a.error_string().isEmpty());
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(!a.extract_all(out));
+        QCOMPARE(a.entry_errors().size(), std::size_t{1});
+        QCOMPARE(a.entry_errors()[0].status, AceEntryStatus::MissingVolume);
+        QCOMPARE(a.entry_errors()[0].index, static_cast<int>(a.entries().size()) - 1);
+        const QMap<QString, QByteArray> sums =
+            md5_list(fixture(QStringLiteral("v1/multivolume.ace.md5")));
+        check_files_are_right(out, sums);
+        int files = 0;
+        for (const QString& rel : tree(out))
+            files += rel.endsWith(QLatin1Char('/')) ? 0 : 1;
+        QCOMPARE(files,
+                 static_cast<int>(a.entries().size()) - 2); // less the folder and the cut entry
+    }
+
     void damaged_fixture_gives_an_error()
     {
         QTemporaryDir dir;
