@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     const HomeFolder home = HomeFolder::for_executable(QCoreApplication::applicationFilePath());
     TMxz_Viewer main_window(home, file);
     // The long-lived windows, created once in this order.
-    TEmplac_mxz emplac(&main_window);
+    TEmplac_mxz emplac(main_window.catalogue(), main_window.messages, &main_window);
+    relier_emplac(emplac, main_window);
     Tapropos apropos(&main_window);
     TInfos infos(&main_window);
     Tnfo nfo(&main_window);

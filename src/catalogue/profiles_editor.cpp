@@ -102,8 +102,8 @@ bool system_tree(const QString& mount_point)
 
 bool shared_file_system(const QByteArray& type)
 {
-    static const char* const network[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "virtiofs",
-                                          "sshfs", "davfs", "ncpfs", "afs"};
+    static const char* const network[] = {"nfs",      "nfs4",  "cifs",  "smb3",  "smbfs", "9p",
+                                          "virtiofs", "sshfs", "davfs", "ncpfs", "afs"};
     for (const char* t : network)
         if (type == t)
             return true;

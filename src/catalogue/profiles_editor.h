@@ -75,7 +75,12 @@ public:
     void restaurer_sauvegardes();
     int sauvegardes() const { return int(backups_.size()); }
 
-    enum class Ajout { Ajoute, DejaSelectionne, Refuse };
+    enum class Ajout
+    {
+        Ajoute,
+        DejaSelectionne,
+        Refuse
+    };
     // Adds a library folder to Profile k, marking it changed (even when the
     // folder was there already).  Refuse: no such Profile or an empty path.
     Ajout ajouter_dossier(int k, const QString& folder);
