@@ -68,10 +68,13 @@ QList<ListItem> albums_to_items(const std::vector<ScannedAlbum>& albums, const Q
 {
     QList<ListItem> items;
     items.reserve(qsizetype(albums.size()));
+    const ThousandsFormatter thousands(loc);
     for (const ScannedAlbum& a : albums) {
         ListItem it;
         it.caption = a.caption;
-        it.sub = {format_thousands(qRound64(a.bytes), loc), encoder_locator(a.locator)};
+        it.sub.reserve(3);
+        it.sub.append(thousands(qRound64(a.bytes)));
+        it.sub.append(nom_sans_reserve(a.locator) ? a.locator : encoder_locator(a.locator));
         it.image = a.image;
         items.append(std::move(it));
     }

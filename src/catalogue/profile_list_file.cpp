@@ -20,11 +20,11 @@ void append_field(QByteArray& out, const QString& text)
 // Latin-1 rather than turning into replacement characters.
 QString field_text(const char* data, qsizetype n)
 {
-    const QByteArray bytes = QByteArray::fromRawData(data, n);
+    const QByteArrayView bytes(data, n);
     QString s = QString::fromUtf8(bytes);
     if (s.contains(QChar::ReplacementCharacter))
         s = QString::fromLatin1(bytes);
-    return decoder_nom(s);
+    return bytes.contains('%') ? decoder_nom(s) : s;
 }
 
 } // namespace
@@ -59,6 +59,7 @@ LoadResult parse(const QByteArray& bytes)
     int field = 0;
     bool in_status = true;
     ListItem* current = nullptr;
+    r.series.reserve(bytes.count('*'));
     for (qsizetype i = 0; i < n; ++i) {
         if (i - start >= kMaxFieldBytes) {
             r.invalid = true;
@@ -86,6 +87,7 @@ LoadResult parse(const QByteArray& bytes)
         if (field == 0 && c == '\t') {
             r.series.append(ListItem{text, {}, 0});
             current = &r.series.back();
+            current->sub.reserve(3);
         } else if (current) {
             current->sub.append(text);
         }

@@ -24,6 +24,12 @@ struct ListItem
     }
 };
 
+} // namespace mxz
+
+Q_DECLARE_TYPEINFO(mxz::ListItem, Q_RELOCATABLE_TYPE);
+
+namespace mxz {
+
 // Sorts items by caption with the collation of the locale (the order the
 // desktop uses for names), ignoring case; equal captions keep their order.
 void sort_list_items(QList<ListItem>& items, const QCollator& collator);

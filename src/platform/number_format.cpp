@@ -25,9 +25,40 @@ QString drop_group_separators(QStringView text, const QLocale& loc)
 
 QString format_thousands(qint64 value, const QLocale& loc)
 {
-    QLocale l = loc;
-    l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return l.toString(value);
+    return ThousandsFormatter(loc)(value);
+}
+
+ThousandsFormatter::ThousandsFormatter(const QLocale& loc) : loc_(loc)
+{
+    loc_.setNumberOptions(loc_.numberOptions() & ~QLocale::OmitGroupSeparator);
+    separator_ = loc_.groupSeparator();
+    const QString expected = loc_.negativeSign() + QStringLiteral("1") + separator_ +
+                             QStringLiteral("234") + separator_ + QStringLiteral("567") + separator_ +
+                             QStringLiteral("890");
+    by_threes_ = loc_.zeroDigit() == u"0" && loc_.toString(qint64(-1234567890)) == expected;
+}
+
+QString ThousandsFormatter::operator()(qint64 value) const
+{
+    if (!by_threes_)
+        return loc_.toString(value);
+    char digits[24];
+    int n = 0;
+    quint64 v = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    QString out;
+    out.reserve(n + n / 3 * separator_.size() + 1);
+    if (value < 0)
+        out += loc_.negativeSign();
+    for (int i = n - 1; i >= 0; --i) {
+        out += QLatin1Char(digits[i]);
+        if (i > 0 && i % 3 == 0)
+            out += separator_;
+    }
+    return out;
 }
 
 QString format_two_decimals(double value, const QLocale& loc)

@@ -16,6 +16,21 @@ QString format_two_decimals(double value, const QLocale& loc = QLocale::system()
 // Megabytes of 2^20 bytes, two decimals, a blank and the unit: "1 234,56 Mo".
 QString format_mo(double megabytes, const QString& unit, const QLocale& loc = QLocale::system());
 
+// Formats many counts in one locale: the locale is asked once for its
+// separator, and counts are grouped by threes (locales with other groupings
+// go through the locale for every count).
+class ThousandsFormatter
+{
+public:
+    explicit ThousandsFormatter(const QLocale& loc = QLocale::system());
+    QString operator()(qint64 value) const;
+
+private:
+    QLocale loc_;
+    QString separator_;
+    bool by_threes_ = false;
+};
+
 // Reads a byte count written with group separators ("1 234 567"); the
 // separators U+00A0, U+202F and the locale's own are dropped first.  Empty
 // when what remains is not an integer.
