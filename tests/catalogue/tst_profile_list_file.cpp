@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/profile_list_file.h"
 #include "catalogue/profiles.h"
+#include "platform/name_codec.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +157,37 @@ private slots:
         QCOMPARE(p.menu_captions(true), (QStringList{"Adults+", "CdOnly+", "Kids"}));
         QCOMPARE(p.find_by_caption("Adults+"), 1);
         QCOMPARE(p.find_by_caption("Kids"), 0);
+    }
+
+    // A library whose names hold the list separators survives scan, list
+    // file, reload and album listing.
+    void reserved_names_survive_a_restart()
+    {
+        QTemporaryDir dir;
+        const QString lib = dir.filePath(QString::fromUtf8("bd?*<>|\\%\tÉté"));
+        const QString series = QString::fromUtf8("Série* <1>?|%\\ \t");
+        QDir().mkpath(lib + u'/' + series);
+        write_bytes(lib + u'/' + series + QString::fromUtf8("/Tome?1*é.cbz"), QByteArray(4096, 'z'));
+        const MessageTable msg;
+        HomeFolder home(dir.filePath("home"));
+        QDir().mkpath(home.folder());
+        QStringList before;
+        {
+            Catalogue c(home, msg);
+            c.profiles().profils_lire(QStringLiteral("P?0?1?") + encoder_nom(lib));
+            c.charger_au_demarrage();
+            before = flatten(c.series().items());
+            QCOMPARE(c.series().count(), 1);
+            QCOMPARE(c.series().item(0).caption, series);
+        }
+        Catalogue c(home, msg);
+        c.profiles().profils_lire(QStringLiteral("P?0?0?") + encoder_nom(lib));
+        c.charger_au_demarrage();
+        QCOMPARE(flatten(c.series().items()), before);
+        QCOMPARE(c.clic_serie(0, {}), 1);
+        QCOMPARE(c.albums().item(0).caption, QString::fromUtf8("Tome?1*é"));
+        QCOMPARE(decoder_nom(c.albums().item(0).sub_item(1)),
+                 lib + u'/' + series + QString::fromUtf8("/Tome?1*é.cbz"));
     }
 
     // Start-up: no list file yet -> scan silently and write it; next start
