@@ -141,6 +141,9 @@ private slots:
         QCOMPARE(d.dossier_courant(), top + u'/');
         QCOMPARE(d.Rep_Courrant->findChild<QLabel*>()->text(), top + u'/');
         QCOMPARE(browser_rows(d), (QStringList{"..", "home", "lib"}));
+        // The browser and the Profiles share the width equally.
+        d.resize(1000, 400);
+        QTRY_COMPARE(d.Panel_select->width(), d.RepList->width());
 
         double_click_row(d, QStringLiteral("lib"));
         QCOMPARE(d.dossier_courant(), f.path("lib/"));
