@@ -2,6 +2,7 @@
 
 #include "album/album_access.h"
 #include "album/album_opening.h"
+#include "album/cover.h"
 #include "album/packs.h"
 #include "album/work_folder.h"
 #include "catalogue/list_commands.h"
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -335,6 +337,7 @@ void TMxz_Viewer::build_actions_and_menus()
         if (Separation_droite->count() > 1)
             Separation_droite->handle(1)->setVisible(!on);
     });
+    connect(prop, &QAction::triggered, this, [this] { DimensionsPreview(); });
 
     QMenu* aff = bar->addMenu(t("Affichage"));
     aff->setObjectName(QStringLiteral("Affichage1"));
@@ -540,6 +543,7 @@ void TMxz_Viewer::timerTimer()
         Menu_bar();
         colonnes();
         premier_demarrage = false;
+        DimensionsPreview();
         try {
             focus_last_bd();
         } catch (...) {
@@ -768,6 +772,18 @@ void TMxz_Viewer::build_list_commands()
         }
     });
     ListAlbums->installEventFilter(this);
+    Preview->installEventFilter(this);
+    Preview->setMouseTracking(true);
+    connect(Separation_droite, &QSplitter::splitterMoved, this, [this] {
+        if (premier_demarrage)
+            return;
+        ratio_image = double(Panel_image->width()) / std::max(width(), 1);
+        DimensionsPreview();
+    });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        if (!premier_demarrage)
+            ratio_albums = double(Panel_mxz->height()) / std::max(height(), 1);
+    });
 
     connect(action("Refresh1"), &QAction::triggered, this, &TMxz_Viewer::actualiser_series);
     connect(action("ActualisationdesAlbums1"), &QAction::triggered, this,
@@ -828,6 +844,13 @@ void TMxz_Viewer::build_list_commands()
 
 bool TMxz_Viewer::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == Preview) {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            PreviewClick();
+        else if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter)
+            PreviewMouseMove();
+    }
     if (watched == ListAlbums && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -924,8 +947,25 @@ void TMxz_Viewer::clic_albums()
     const QString c = QFileInfo(couverture_courante).completeBaseName();
     if (!(depuis_serie && c == it.caption)) {
         all_disabled_management();
-        // The cover is drawn here once pictures can be decoded.
+        const QString locator = it.sub_item(1);
+        if (locator.startsWith(u'*')) {
+            // A recorded CD's album: its cover copy, without touching the disc.
+            Load_Img(home_.archive_folder() + it.sub_item(2) + u'/' + locator.mid(1, 11));
+        } else {
+            try {
+                const QString cover = Jaquette_fichier(*album_access_, decoder_nom(locator));
+                if (!cover.isEmpty() && cover != u"0") {
+                    Load_Img(cover);
+                    couverture_courante = cover;
+                }
+            } catch (...) {
+            }
+        }
         all_enabled_management();
+        if (!taille_couverture.isEmpty())
+            catalogue_->set_status(3, messages.str_resolution + u' ' +
+                                          QString::number(taille_couverture.width()) + u'*' +
+                                          QString::number(taille_couverture.height()));
     }
     depuis_serie = false;
 }
@@ -1162,6 +1202,126 @@ void TMxz_Viewer::ouvrir_album_selectionne()
     };
     hooks.utilisateur = qEnvironmentVariable("USER");
     lancer_visualisation(QString(), album, dernier, hooks);
+}
+
+void TMxz_Viewer::Load_Img(const QString& path)
+{
+    const bool keep = action("AffichagePhotosProportionnel1")->isChecked();
+    try {
+        QImage decoded;
+        // Decode for the largest box the cover may take here.
+        const QSize box(std::max(width() / 2, Panel_image->width()), Panel_image->height());
+        if (!decoder_couverture(path, box, decoded)) {
+            image_couverture = QImage();
+            taille_couverture = QSize();
+            couverture_decodee_.clear();
+            Preview->clear();
+            return;
+        }
+        image_couverture = decoded;
+        taille_couverture = taille_image(path, decoded);
+        couverture_decodee_ = path;
+        if (scan_cd_en_cours)
+            return;
+        (void)keep;
+        DimensionsPreview();
+        // The panel takes the colour of the cover's corner.
+        const QImage shown = Preview->pixmap().toImage();
+        if (shown.width() > 8 && shown.height() > 8) {
+            QPalette p = Panel_image->palette();
+            p.setColor(QPalette::Window, shown.pixelColor(8, 8));
+            Panel_image->setPalette(p);
+        }
+    } catch (...) {
+    }
+}
+
+void TMxz_Viewer::DimensionsPreview()
+{
+    if (premier_demarrage)
+        return;
+    const bool keep = action("AffichagePhotosProportionnel1")->isChecked();
+    if (Separation_droite->count() > 1)
+        Separation_droite->handle(1)->setVisible(!keep);
+    if (image_couverture.isNull()) {
+        colonnes();
+        return;
+    }
+    const CoverLayout l = mxz::DimensionsPreview(taille_couverture, Panel_image->size(), width(), keep,
+                                                 hauteur_precedente_);
+    // A cover decoded at a reduced scale is decoded again for a larger box.
+    if ((l.image.width() > image_couverture.width() || l.image.height() > image_couverture.height()) &&
+        image_couverture.size() != taille_couverture && !couverture_decodee_.isEmpty()) {
+        QImage again;
+        if (decoder_couverture(couverture_decodee_, l.image, again))
+            image_couverture = again;
+    }
+    QImage shown;
+    if (!montrer_couverture(image_couverture, l, qualite_liste, shown))
+        return;
+    if (keep && l.panel_width != Panel_image->width()) {
+        const int total = Separation_droite->width();
+        Separation_droite->setSizes({std::max(total - l.panel_width - Separation_droite->handleWidth(), 1),
+                                     l.panel_width});
+    }
+    Preview->setGeometry(QRect(l.position, l.image));
+    Preview->setPixmap(QPixmap::fromImage(shown));
+    hauteur_precedente_ = l.image.height();
+    colonnes();
+}
+
+void TMxz_Viewer::chk_cons_prop()
+{
+    QAction* a = action("AffichagePhotosProportionnel1");
+    a->setChecked(!a->isChecked());
+    DimensionsPreview();
+}
+
+void TMxz_Viewer::PreviewClick()
+{
+    if (album_selectionne() >= 0)
+        ouvrir_album_selectionne();
+}
+
+void TMxz_Viewer::PreviewMouseMove()
+{
+    const bool busy = cursor().shape() == Qt::WaitCursor;
+    if (!((album_selectionne() >= 0 && !busy) || !couverture_courante.isEmpty())) {
+        Preview->setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
+        Preview->setToolTip(QString());
+        return;
+    }
+    if (album_selectionne() < 0) {
+        QString base = QFileInfo(couverture_courante).completeBaseName();
+        if (couverture_courante.endsWith(QStringLiteral(".rar")) && base.endsWith(QStringLiteral(".part1")))
+            base.chop(6);
+        const QList<ListItem>& albums = catalogue_->albums().items();
+        for (int row = 0; row < albums.size(); ++row)
+            if (albums[row].caption == base) {
+                selectionner(ListAlbums, row);
+                scroll_albums(row, ListAlbums);
+                break;
+            }
+    }
+    const int row = album_selectionne();
+    if (row >= 0) {
+        Preview->setCursor(Qt::PointingHandCursor);
+        Preview->setToolTip(messages.str_visualiser + QStringLiteral(" \"") +
+                            catalogue_->albums().item(row).caption + QStringLiteral("\"..."));
+    } else {
+        Preview->setCursor(Qt::ArrowCursor);
+        Preview->setToolTip(QString());
+    }
+}
+
+void TMxz_Viewer::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (fermeture_en_cours || visionneuse_ouverte || premier_demarrage)
+        return;
+    Splitter1->setSizes({height() - int(height() * ratio_albums), int(height() * ratio_albums)});
+    DimensionsPreview();
+    status_bar();
 }
 
 } // namespace mxz

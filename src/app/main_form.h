@@ -129,6 +129,15 @@ public:
     void clic_menu_profil_dynamique(const QString& caption);
     void profil_activer(int k);
     void chk_gest_packs();
+    // --- the cover ---
+    QImage image_couverture;   // last decoded cover (possibly at a reduced scale)
+    QSize taille_couverture;   // its real size, for the resolution panel
+    void Load_Img(const QString& path);
+    void DimensionsPreview();
+    void chk_cons_prop();
+    void PreviewClick();
+    void PreviewMouseMove();
+
     // Opens the selected album (Enter, double-click, a click on the cover).
     void ouvrir_album_selectionne();
 
@@ -155,6 +164,7 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void build_layout();
@@ -172,6 +182,8 @@ private:
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<AlbumAccess> album_access_;
     bool dans_selection_ = false;
+    QString couverture_decodee_; // file image_couverture came from
+    int hauteur_precedente_ = 0;
     QPointer<TIntro> intro_;
     QMenu* Profils_ = nullptr;
     QMenu* Langue1_ = nullptr;

@@ -1,0 +1,170 @@
+#include "album/cover.h"
+
+#include "album/album_access.h"
+#include "album/album_kind.h"
+#include "album/imaging/image_decoder.h"
+#include "album/imaging/image_ext.h"
+#include "album/imaging/jpeg_decoder.h"
+#include "album/imaging/resampler.h"
+#include "album/pdf_pages.h"
+#include "album/work_folder.h"
+#include "platform/name_order.h"
+
+#include <QFileInfo>
+
+namespace mxz {
+
+namespace {
+
+QString ascii_lower(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(char16_t(c.unicode() + 32));
+    return out;
+}
+
+bool kind_is_jpeg(const QString& path)
+{
+    const QStringView ext = file_extension(path);
+    return ext.compare(u".jpg", Qt::CaseInsensitive) == 0 || ext.compare(u".jpeg", Qt::CaseInsensitive) == 0;
+}
+
+// Lists an archive, extracts its first page alone and returns the file.
+QString couv_archive(AlbumAccess& access, ArchiveEngine* engine, const QString& archive)
+{
+    const QString work = access.rep_travail();
+    effacer_dir(work);
+    if (!engine)
+        return QStringLiteral("0");
+    const QStringList entries = engine->lister(archive);
+    const int chosen = choisir_couverture(entries);
+    if (chosen < 0)
+        return QStringLiteral("0");
+    effacer_dir(work);
+    engine->extraire(archive, work, {entries[chosen]});
+    return premiere_image(work);
+}
+
+} // namespace
+
+int choisir_couverture(const QStringList& entries)
+{
+    int chosen = -1;
+    QByteArray best;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!is_image_name(entries[i]))
+            continue;
+        const QByteArray key = ascii_lower(entries[i]).toUtf8();
+        if (chosen < 0 || inferieur_utf8(key, best)) {
+            chosen = i;
+            best = key;
+        }
+    }
+    return chosen;
+}
+
+QString couv_Zip(AlbumAccess& access, const QString& archive)
+{
+    return couv_archive(access, &access.moteur_zip(), archive);
+}
+
+QString couv_Rar(AlbumAccess& access, const QString& archive)
+{
+    return couv_archive(access, &access.moteur_rar(), archive);
+}
+
+QString couv_Ace(AlbumAccess& access, const QString& archive)
+{
+    return couv_archive(access, access.moteur_ace(), archive);
+}
+
+QString couv_Pdf(AlbumAccess& access, const QString& pdf)
+{
+    effacer_dir(access.rep_travail());
+    extraire_page_pdf(0, pdf, access.rep_travail());
+    return premiere_image(access.rep_travail());
+}
+
+QString couv_decomp(const QString& folder)
+{
+    QStringList found;
+    vis_rep(folder.endsWith(u'/') ? folder : folder + u'/', found);
+    if (found.isEmpty())
+        return QStringLiteral("0");
+    const int chosen = choisir_couverture(found);
+    return chosen < 0 ? found.back() : found[chosen];
+}
+
+QString Jaquette_fichier(AlbumAccess& access, const QString& locator)
+{
+    effacer_dir(access.rep_travail());
+    if (locator.startsWith(u'>')) {
+        const qsizetype bar = locator.indexOf(u'|');
+        if (bar < 0)
+            return QStringLiteral("0");
+        return access.uncompress_file(locator.mid(1, bar - 1), locator.mid(bar + 1));
+    }
+    switch (album_kind(locator)) {
+    case AlbumKind::Zip: return couv_Zip(access, locator);
+    case AlbumKind::Rar: return couv_Rar(access, locator);
+    case AlbumKind::Ace: return couv_Ace(access, locator);
+    case AlbumKind::Pdf: return couv_Pdf(access, locator);
+    case AlbumKind::Dossier: return couv_decomp(locator);
+    case AlbumKind::Inconnu: break;
+    }
+    return QString();
+}
+
+CoverLayout DimensionsPreview(QSize cover, QSize panel, int window_width, bool keep_proportions,
+                              int previous_height)
+{
+    CoverLayout l;
+    l.panel_width = panel.width();
+    if (!keep_proportions || cover.isEmpty()) {
+        l.image = panel;
+        l.position = QPoint(0, 0);
+        return l;
+    }
+    if (cover.width() < cover.height()) {
+        const int h = panel.height();
+        const int w = int(qint64(h) * cover.width() / cover.height());
+        l.image = QSize(w, h);
+        l.panel_width = w;
+        l.position = QPoint(1, previous_height < panel.height() ? 0 : 1);
+    } else {
+        const int w = window_width / 2;
+        const int h = int(qint64(w) * cover.height() / cover.width());
+        l.image = QSize(w, h);
+        l.panel_width = w;
+        l.position = QPoint(0, h < panel.height() ? (panel.height() - h) / 2 : 0);
+    }
+    return l;
+}
+
+QSize taille_image(const QString& path, const QImage& decoded)
+{
+    int w = 0, h = 0;
+    if (kind_is_jpeg(path) && jpeg_file_dimensions(path, w, h))
+        return QSize(w, h);
+    return decoded.size();
+}
+
+bool decoder_couverture(const QString& path, QSize box, QImage& decoded)
+{
+    decoded = QImage();
+    if (path.isEmpty() || path == u"0")
+        return false;
+    return decode_image_for_box(decoded, path, std::max(box.width(), 1), std::max(box.height(), 1)) &&
+           !decoded.isNull();
+}
+
+bool montrer_couverture(const QImage& decoded, const CoverLayout& layout, bool quality, QImage& shown)
+{
+    if (decoded.isNull() || layout.image.isEmpty())
+        return false;
+    return Resampler(2).resize(decoded, shown, layout.image.width(), layout.image.height(), quality);
+}
+
+} // namespace mxz

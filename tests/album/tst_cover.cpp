@@ -1,0 +1,172 @@
+#include "album/album_access.h"
+#include "album/cover.h"
+#include "fixture_writers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mxz;
+using fixtures::Entry;
+
+namespace {
+
+// The colour a decoded cover file shows at its centre.
+QColor centre_of(const QString& path)
+{
+    QImage img(path);
+    return img.isNull() ? QColor() : img.pixelColor(img.width() / 2, img.height() / 2);
+}
+
+bool near(QColor a, QColor b)
+{
+    return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+}
+
+} // namespace
+
+class TstCover : public QObject
+{
+    Q_OBJECT
+private slots:
+    void first_page_is_chosen_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("name order, not archive order") << QStringList{"10.jpg", "1.jpg", "02.jpg"} << 2;
+        QTest::newRow("dot before dash") << QStringList{"12-13.jpg", "12.jpg"} << 1;
+        QTest::newRow("case folded") << QStringList{"b.jpg", "A.PNG"} << 1;
+        QTest::newRow("non-pictures skipped") << QStringList{"info.nfo", "z.jpg", "a.txt"} << 1;
+        QTest::newRow("none") << QStringList{"info.nfo", "a.txt"} << -1;
+        QTest::newRow("ties keep the earlier") << QStringList{"x/a.jpg", "x/A.jpg"} << 0;
+    }
+    void first_page_is_chosen()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, chosen);
+        QCOMPARE(choisir_couverture(entries), chosen);
+    }
+
+    void covers_of_each_kind()
+    {
+        QTemporaryDir dir;
+        const QString work = dir.filePath("tmp/");
+        QDir().mkpath(work);
+        AlbumAccess access(work);
+        const QColor red(220, 30, 30), green(30, 200, 30), blue(30, 30, 220);
+
+        const QString zip = dir.filePath("a.cbz");
+        QVERIFY(fixtures::write_zip(zip,
+                                    {Entry{"10.jpg", fixtures::jpeg(40, 60, red)},
+                                     Entry{"1.jpg", fixtures::jpeg(40, 60, green)},
+                                     Entry{"02.jpg", fixtures::jpeg(40, 60, blue)}},
+                                    fixtures::ZipMethod::Deflate));
+        QString cover = Jaquette_fichier(access, zip);
+        QVERIFY(near(centre_of(cover), blue));
+        QVERIFY(cover.startsWith(work));
+
+        const QString nested = dir.filePath("n.zip");
+        QVERIFY(fixtures::write_zip(nested,
+                                    {Entry{"Tome/readme.txt", "x"}, Entry{"Tome/p2.jpg", fixtures::jpeg(40, 60, red)},
+                                     Entry{"Tome/p1.jpg", fixtures::jpeg(40, 60, green)}},
+                                    fixtures::ZipMethod::Store));
+        QVERIFY(near(centre_of(Jaquette_fichier(access, nested)), green));
+
+        // A pack member shows the page its locator names.
+        QVERIFY(fixtures::write_zip(dir.filePath("pack.cbz"),
+                                    {Entry{"T1/01.jpg", fixtures::jpeg(40, 60, red)},
+                                     Entry{"T2/01.jpg", fixtures::jpeg(40, 60, blue)}},
+                                    fixtures::ZipMethod::Store));
+        cover = Jaquette_fichier(access, u'>' + dir.filePath("pack.cbz") + "|T2/01.jpg");
+        QVERIFY(near(centre_of(cover), blue));
+
+        const QStringList volumes = fixtures::write_stored_rar(
+            dir.filePath("r"), {Entry{"b.jpg", fixtures::jpeg(40, 60, red)}, Entry{"a.jpg", fixtures::jpeg(40, 60, green)}},
+            fixtures::RarNaming::NewParts, 1000);
+        QVERIFY(near(centre_of(Jaquette_fichier(access, volumes.front())), green));
+
+        // A folder album's cover is the file itself, nothing copied.
+        QDir().mkpath(dir.filePath("folder"));
+        for (auto [name, colour] : {std::pair{"b.jpg", red}, std::pair{"a.jpg", blue}}) {
+            QFile f(dir.filePath("folder/") + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(fixtures::jpeg(40, 60, colour));
+        }
+        QCOMPARE(Jaquette_fichier(access, dir.filePath("folder/")), dir.filePath("folder/a.jpg"));
+
+        // No picture at all: nothing to show.
+        QVERIFY(fixtures::write_zip(dir.filePath("text.zip"), {Entry{"a.txt", "x"}}, fixtures::ZipMethod::Store));
+        QCOMPARE(Jaquette_fichier(access, dir.filePath("text.zip")), QStringLiteral("0"));
+        QCOMPARE(Jaquette_fichier(access, dir.filePath("missing.cbz")), QStringLiteral("0"));
+    }
+
+    void pdf_cover_is_the_first_picture_of_page_one()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("tmp"));
+        AlbumAccess access(dir.filePath("tmp/"));
+        const QString pdf = dir.filePath("a.pdf");
+        if (!fixtures::qt_pdf(pdf, {QColor(30, 30, 220), QColor(220, 30, 30)}))
+            QSKIP("no PDF writer");
+        const QString cover = Jaquette_fichier(access, pdf);
+        QVERIFY(QFileInfo::exists(cover));
+        QImage img(cover);
+        QVERIFY(!img.isNull());
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QSize>("cover");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("previous");
+        QTest::addColumn<QRect>("picture");
+        QTest::addColumn<int>("panel_width");
+        const QSize panel(300, 600); // window 1000 wide
+        QTest::newRow("stretched") << QSize(800, 1200) << false << 0 << QRect(0, 0, 300, 600) << 300;
+        QTest::newRow("portrait fills the height") << QSize(800, 1200) << true << 600 << QRect(1, 1, 400, 600) << 400;
+        QTest::newRow("portrait after a shorter one") << QSize(800, 1200) << true << 300 << QRect(1, 0, 400, 600) << 400;
+        QTest::newRow("landscape half the window, centred") << QSize(1000, 500) << true << 0 << QRect(0, 175, 500, 250) << 500;
+    }
+    void layout()
+    {
+        QFETCH(QSize, cover);
+        QFETCH(bool, keep);
+        QFETCH(int, previous);
+        QFETCH(QRect, picture);
+        QFETCH(int, panel_width);
+        const CoverLayout l = DimensionsPreview(cover, QSize(300, 600), 1000, keep, previous);
+        QCOMPARE(QRect(l.position, l.image), picture);
+        QCOMPARE(l.panel_width, panel_width);
+    }
+
+    void decoded_for_the_panel()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.jpg");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fixtures::jpeg(1600, 2400, QColor(200, 100, 50)));
+        f.close();
+        QImage decoded, shown;
+        QVERIFY(decoder_couverture(path, QSize(200, 300), decoded));
+        QVERIFY(decoded.width() >= 200 && decoded.width() <= 1600);
+        QCOMPARE(taille_image(path, decoded), QSize(1600, 2400)); // the real size for the status bar
+        const CoverLayout l = DimensionsPreview(QSize(1600, 2400), QSize(300, 300), 800, true, 0);
+        QVERIFY(montrer_couverture(decoded, l, true, shown));
+        QCOMPARE(shown.size(), QSize(200, 300));
+        QVERIFY(near(shown.pixelColor(100, 150), QColor(200, 100, 50)));
+        QVERIFY(!decoder_couverture(dir.filePath("none.jpg"), QSize(10, 10), decoded));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    TstCover t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_cover.moc"
