@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -176,6 +177,28 @@ private slots:
         f.w->Rpertoiresource1Click();
         QCOMPARE(box.title, QString::fromUtf8("Bd non archivée"));
         QCOMPARE(box.text, f.dir.filePath("lib/Orion/Tome 1.cbz"));
+    }
+
+    void cover_of_the_selected_album()
+    {
+        Fixture f;
+        QImage page(80, 120, QImage::Format_RGB32);
+        page.fill(QColor(200, 40, 40));
+        QDir().mkpath(f.dir.filePath("lib/Orion/Tome 1"));
+        QVERIFY(page.save(f.dir.filePath("lib/Orion/Tome 1/01.jpg"), "JPEG", 95));
+        f.start({});
+        f.select_series("Orion");
+        QCOMPARE(f.w->status_panels[3]->text(), QString::fromUtf8("Résolution : 80*120"));
+        QVERIFY(!f.w->Preview->pixmap().isNull());
+        // Proportions kept (the default): a portrait cover takes the panel's height.
+        QCOMPARE(f.w->Preview->height(), f.w->Panel_image->height());
+        QCOMPARE(f.w->Preview->width(), f.w->Panel_image->height() * 80 / 120);
+        // Without them it fills the panel, from the same decoded picture.
+        f.w->chk_cons_prop();
+        QCOMPARE(f.w->Preview->size(), f.w->Panel_image->size());
+        QCOMPARE(f.w->Preview->toolTip(), QString());
+        f.w->PreviewMouseMove();
+        QCOMPARE(f.w->Preview->toolTip(), QStringLiteral("Visualiser \"Tome 1\"..."));
     }
 
     void last_read_album_is_selected_at_start()
