@@ -24,9 +24,8 @@ QString file_name(const QString& entry)
 } // namespace
 
 AlbumAccess::AlbumAccess(QString rep_travail)
-    : rep_travail_(folder_path(rep_travail)),
-      zip_(creer_moteur(AlbumKind::Zip)), rar_(creer_moteur(AlbumKind::Rar)),
-      ace_(creer_moteur(AlbumKind::Ace))
+    : rep_travail_(folder_path(rep_travail)), zip_(creer_moteur(AlbumKind::Zip)),
+      rar_(creer_moteur(AlbumKind::Rar)), ace_(creer_moteur(AlbumKind::Ace))
 {
 }
 
@@ -55,8 +54,9 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
         res.fichiers = pages_pdf(album);
         return res;
     case AlbumKind::Zip: {
-        const QStringList sel =
-            pack_folder.isEmpty() ? QStringList{} : QStringList{pack_folder + QStringLiteral("*.*")};
+        const QStringList sel = pack_folder.isEmpty()
+                                    ? QStringList{}
+                                    : QStringList{pack_folder + QStringLiteral("*.*")};
         if (!zip_->extraire(album, rep_travail_, sel).ok)
             avertir(album, messages_.erreur);
         break;
@@ -93,9 +93,8 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
 void AlbumAccess::filtrer_pack(const QString& pack_folder, QStringList& list) const
 {
     const qsizetype n = rep_travail_.size();
-    list.removeIf([&](const QString& f) {
-        return QStringView(f).mid(n, pack_folder.size()) != pack_folder;
-    });
+    list.removeIf(
+        [&](const QString& f) { return QStringView(f).mid(n, pack_folder.size()) != pack_folder; });
 }
 
 QString AlbumAccess::uncompress_file(const QString& archive, const QString& entry)

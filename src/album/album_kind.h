@@ -6,7 +6,15 @@ namespace mxz {
 
 // How an album is read: the engine family follows from the extension, a
 // folder of pictures needs none.
-enum class AlbumKind { Inconnu, Zip, Rar, Ace, Pdf, Dossier };
+enum class AlbumKind
+{
+    Inconnu,
+    Zip,
+    Rar,
+    Ace,
+    Pdf,
+    Dossier
+};
 
 // Kind of an album file from its extension, ASCII case folded (".CBZ" is a
 // zip album).  Never Dossier: that needs the file system, see album_kind.

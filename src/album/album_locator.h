@@ -11,9 +11,9 @@ namespace mxz {
 //              the disc (itself plain or pack)
 struct AlbumLocator
 {
-    QString fichier;        // archive, PDF or folder to open (decoded)
-    QString entree_pack;    // pack: inner path of the first page (decoded)
-    QString dossier_pack;   // pack: folder part of entree_pack, "" at the root
+    QString fichier;          // archive, PDF or folder to open (decoded)
+    QString entree_pack;      // pack: inner path of the first page (decoded)
+    QString dossier_pack;     // pack: folder part of entree_pack, "" at the root
     QString copie_couverture; // CD: name of the cover copy
     bool pack = false;
     bool sur_cd = false;

@@ -12,8 +12,7 @@ namespace mxz {
 
 namespace {
 
-template <typename Fn, typename... Args>
-void call(const Fn& fn, Args&&... args)
+template <typename Fn, typename... Args> void call(const Fn& fn, Args&&... args)
 {
     if (fn)
         fn(std::forward<Args>(args)...);
@@ -46,9 +45,7 @@ AlbumOuvert ouvrir_album(AlbumAccess& access, const QString& locator)
 QString racine_montage(const QString& path, const QString& user)
 {
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    auto root = [&](qsizetype depth) {
-        return u'/' + QStringList(parts.mid(0, depth)).join(u'/');
-    };
+    auto root = [&](qsizetype depth) { return u'/' + QStringList(parts.mid(0, depth)).join(u'/'); };
     if (parts.isEmpty())
         return QStringLiteral("/");
     if (parts[0] == u"media" && parts.size() >= 2) {
@@ -99,9 +96,8 @@ Lancement lancer_visualisation(const QString& programme, const AlbumSelectionne&
     // The program runs in the album's own folder (for a pack or a disc that
     // is the archive's folder, not a piece of the locator).
     const QString folder = partie_dossier(loc.fichier);
-    const bool started =
-        hooks.demarrer ? hooks.demarrer(programme, {loc.fichier}, folder)
-                       : QProcess::startDetached(programme, {loc.fichier}, folder);
+    const bool started = hooks.demarrer ? hooks.demarrer(programme, {loc.fichier}, folder)
+                                        : QProcess::startDetached(programme, {loc.fichier}, folder);
     if (!started)
         return Lancement::EchecProgramme;
     call(hooks.enregistrer_recent, dernier);

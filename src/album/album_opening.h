@@ -79,7 +79,14 @@ struct LancementHooks
     QString utilisateur; // for the mount root shown in the prompt
 };
 
-enum class Lancement { Annule, Repris, Visionneuse, Programme, EchecProgramme };
+enum class Lancement
+{
+    Annule,
+    Repris,
+    Visionneuse,
+    Programme,
+    EchecProgramme
+};
 
 // Opens the selected album: asks for its disc while it is unreachable (an
 // album of a recorded CD), then either resumes the last-read album, or

@@ -39,8 +39,8 @@ Reader open_reader(const QString& path, LibarchiveEngine::Famille famille, size_
     archive_read_support_format_rar(a.get());
     archive_read_support_format_rar5(a.get());
 
-    const QStringList files = famille == LibarchiveEngine::Famille::Rar ? volumes_rar(path)
-                                                                        : QStringList{path};
+    const QStringList files =
+        famille == LibarchiveEngine::Famille::Rar ? volumes_rar(path) : QStringList{path};
     std::vector<QByteArray> encoded;
     std::vector<const char*> names;
     for (const QString& f : files)

@@ -17,7 +17,11 @@ namespace mxz {
 class LibarchiveEngine final : public ArchiveEngine
 {
 public:
-    enum class Famille { Zip, Rar };
+    enum class Famille
+    {
+        Zip,
+        Rar
+    };
     explicit LibarchiveEngine(Famille famille) : famille_(famille) {}
 
     QStringList lister(const QString& archive) override;

@@ -118,8 +118,8 @@ void PdfImageDumpDevice::drawImageMask(GfxState* state, Object* ref, Stream* str
     write_bits(str, width, height, invert);
 }
 
-void PdfImageDumpDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width,
-                                   int height, GfxImageColorMap* colorMap, bool interpolate,
+void PdfImageDumpDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                   GfxImageColorMap* colorMap, bool interpolate,
                                    const int* maskColors, bool inlineImg)
 {
     if (!colorMap || !colorMap->isOk() || !acceptable_size(width, height)) {
@@ -152,8 +152,8 @@ void PdfImageDumpDevice::drawMaskedImage(GfxState* state, Object* ref, Stream* s
 
 void PdfImageDumpDevice::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width,
                                              int height, GfxImageColorMap* colorMap,
-                                             bool interpolate, Stream*, int, int,
-                                             GfxImageColorMap*, bool)
+                                             bool interpolate, Stream*, int, int, GfxImageColorMap*,
+                                             bool)
 {
     drawImage(state, ref, str, width, height, colorMap, interpolate, nullptr, false);
 }

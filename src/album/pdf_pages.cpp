@@ -37,7 +37,8 @@ void ensure_poppler()
 std::unique_ptr<PDFDoc> open_pdf(const QString& path)
 {
     ensure_poppler();
-    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
+    auto doc = std::make_unique<PDFDoc>(
+        std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
     if (!doc->isOk())
         return {};
     return doc;

@@ -15,9 +15,9 @@ QStringList volumes_rar(const QString& first)
         const QString digits = m.captured(2);
         qint64 n = digits.toLongLong();
         for (;;) {
-            const QString next = m.captured(1) +
-                                 QStringLiteral("%1").arg(++n, digits.size(), 10, QLatin1Char('0')) +
-                                 m.captured(3);
+            const QString next =
+                m.captured(1) + QStringLiteral("%1").arg(++n, digits.size(), 10, QLatin1Char('0')) +
+                m.captured(3);
             if (!QFileInfo(next).isFile())
                 break;
             volumes << next;

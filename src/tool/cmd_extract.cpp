@@ -12,30 +12,30 @@ int usage()
     return 2;
 }
 
-mxz::tool::ToolCommand reg("extract", "ALBUM DIR [--first | --page N]",
-                           [](const QStringList& args) -> int {
-    if (args.size() < 2)
-        return usage();
-    mxz::OptionsExport options;
-    for (qsizetype i = 2; i < args.size(); ++i) {
-        if (args[i] == u"--first") {
-            options.premiere_page = true;
-        } else if (args[i] == u"--page" && i + 1 < args.size()) {
-            bool ok = false;
-            options.page_pdf = args[++i].toInt(&ok);
-            if (!ok || options.page_pdf < 1)
-                return usage();
-        } else {
+mxz::tool::ToolCommand
+    reg("extract", "ALBUM DIR [--first | --page N]", [](const QStringList& args) -> int {
+        if (args.size() < 2)
             return usage();
+        mxz::OptionsExport options;
+        for (qsizetype i = 2; i < args.size(); ++i) {
+            if (args[i] == u"--first") {
+                options.premiere_page = true;
+            } else if (args[i] == u"--page" && i + 1 < args.size()) {
+                bool ok = false;
+                options.page_pdf = args[++i].toInt(&ok);
+                if (!ok || options.page_pdf < 1)
+                    return usage();
+            } else {
+                return usage();
+            }
         }
-    }
-    const mxz::ResultatExport r = mxz::exporter_album(args[0], args[1], options);
-    if (!r.erreur.isEmpty())
-        mxz::tool::err(r.erreur + u'\n');
-    else if (!r.complet)
-        mxz::tool::err(QStringLiteral("some entries could not be extracted from ") + args[0] +
-                       u'\n');
-    return r.fichiers > 0 ? 0 : 1;
-});
+        const mxz::ResultatExport r = mxz::exporter_album(args[0], args[1], options);
+        if (!r.erreur.isEmpty())
+            mxz::tool::err(r.erreur + u'\n');
+        else if (!r.complet)
+            mxz::tool::err(QStringLiteral("some entries could not be extracted from ") + args[0] +
+                           u'\n');
+        return r.fichiers > 0 ? 0 : 1;
+    });
 
 } // namespace

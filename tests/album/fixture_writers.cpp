@@ -157,17 +157,17 @@ QStringList write_stored_rar(const QString& base, const QList<Entry>& entries, R
         for (const Piece& p : volumes[v]) {
             const QByteArray name = QString(p.entry->name).replace(u'/', u'\\').toUtf8();
             QByteArray body;
-            put32(body, quint32(p.data.size()));               // packed size
-            put32(body, quint32(p.entry->data.size()));        // unpacked size
-            body.append(char(2));                              // host: Windows
+            put32(body, quint32(p.data.size()));        // packed size
+            put32(body, quint32(p.entry->data.size())); // unpacked size
+            body.append(char(2));                       // host: Windows
             // A piece that goes on in the next volume carries its own CRC;
             // the last piece carries the whole file's.
             put32(body, p.after ? crc32(p.data) : crc32(p.entry->data));
             put32(body, (quint32(2020 - 1980) << 25) | (1u << 21) | (1u << 16)); // DOS time
-            body.append(char(20));                             // version needed
-            body.append(char(0x30));                           // method: store
+            body.append(char(20));                                               // version needed
+            body.append(char(0x30));                                             // method: store
             put16(body, quint32(name.size()));
-            put32(body, p.entry->folder ? 0x10 : 0x20);        // attributes
+            put32(body, p.entry->folder ? 0x10 : 0x20); // attributes
             body += name;
             quint16 flags = 0x8000;
             if (p.before)

@@ -19,13 +19,22 @@ struct Entry
 // A small JPEG of one colour.
 QByteArray jpeg(int width, int height, QColor colour);
 
-enum class ZipMethod { Store, Deflate };
+enum class ZipMethod
+{
+    Store,
+    Deflate
+};
 // Zip through libarchive's writer; a non-empty passphrase encrypts every
 // file (traditional zip encryption).
 bool write_zip(const QString& path, const QList<Entry>& entries, ZipMethod method,
                const QByteArray& passphrase = {});
 
-enum class RarNaming { Single, NewParts, OldVolumes };
+enum class RarNaming
+{
+    Single,
+    NewParts,
+    OldVolumes
+};
 // RAR 4 archive with stored entries, split into volumes of at most
 // `volume_data` bytes of entry data each (Single ignores it).  Names use
 // "\" as the archiver does on Windows.  NewParts writes base.part1.rar,
@@ -37,8 +46,8 @@ QStringList write_stored_rar(const QString& base, const QList<Entry>& entries, R
 // PDF of JPEG pages through img2pdf; empty result when img2pdf is missing.
 bool img2pdf(const QString& pdf, const QStringList& jpegs);
 
-// PDF drawn with Qt (needs a QGuiApplication for its fonts): one page per entry, "" for a text-only page, else a
-// picture of that colour.
+// PDF drawn with Qt (needs a QGuiApplication for its fonts): one page per entry, "" for a text-only
+// page, else a picture of that colour.
 bool qt_pdf(const QString& pdf, const QList<QColor>& pages);
 
 } // namespace fixtures

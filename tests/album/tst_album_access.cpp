@@ -42,8 +42,11 @@ struct Messages
     }
 };
 
-const QList<Entry> kPack{{"T1/01.jpg", "a"}, {"T1/02.jpg", "b"}, {"T2/01.jpg", "c"},
-                         {"T2/info.nfo", "n"}, {"cover.jpg", "r"}};
+const QList<Entry> kPack{{"T1/01.jpg", "a"},
+                         {"T1/02.jpg", "b"},
+                         {"T2/01.jpg", "c"},
+                         {"T2/info.nfo", "n"},
+                         {"cover.jpg", "r"}};
 
 } // namespace
 
@@ -181,9 +184,9 @@ void TestAlbumAccess::lister_album_names()
     QTemporaryDir tmp;
     AlbumAccess access(tmp.filePath("tmp/"));
     const QString zip = tmp.filePath("p.zip");
-    QVERIFY(fixtures::write_zip(zip, {{"T1/", {}, true}, {"T1/01.jpg", "a"}, {"T1/x.nfo", "n"},
-                                      {"T1/00.png", "b"}},
-                                fixtures::ZipMethod::Store));
+    QVERIFY(fixtures::write_zip(
+        zip, {{"T1/", {}, true}, {"T1/01.jpg", "a"}, {"T1/x.nfo", "n"}, {"T1/00.png", "b"}},
+        fixtures::ZipMethod::Store));
     const QStringList rar = fixtures::write_stored_rar(
         tmp.filePath("r"), {{"T1", {}, true}, {"T1/01.jpg", "a"}, {"x.nfo", "n"}},
         fixtures::RarNaming::Single);
@@ -318,7 +321,8 @@ void TestAlbumAccess::emptying_never_follows_links()
     QCOMPARE(relative(found, work), (QStringList{"link", "sub/filelink.jpg", "sub/page.jpg"}));
 
     effacer_dir(work);
-    QVERIFY(QDir(work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    QVERIFY(
+        QDir(work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     QVERIFY(QFile::exists(outside + "keep.jpg"));
 }
 

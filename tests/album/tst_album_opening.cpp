@@ -34,17 +34,38 @@ void TestAlbumOpening::locators_data()
     QTest::addColumn<QString>("entree");
     QTest::addColumn<QString>("dossier");
     QTest::addColumn<bool>("cd");
-    QTest::newRow("plain") << "/bd/Orion/T1.cbz" << "/bd/Orion/T1.cbz" << "" << "" << false;
-    QTest::newRow("folder") << "/bd/Orion/T2/" << "/bd/Orion/T2/" << "" << "" << false;
-    QTest::newRow("encoded name") << "/bd/Why%3F.cbz" << "/bd/Why?.cbz" << "" << "" << false;
-    QTest::newRow("pack") << ">/bd/p%7C1.cbr|Cycle/T%3E1/01.jpg" << "/bd/p|1.cbr"
-                          << "Cycle/T>1/01.jpg" << "Cycle/T>1/" << false;
-    QTest::newRow("pack at root") << ">/bd/p.cbz|01.jpg" << "/bd/p.cbz" << "01.jpg" << "" << false;
-    QTest::newRow("cd") << "*abcdefghijk/media/cd/BD/T1.cbz" << "/media/cd/BD/T1.cbz" << "" << ""
-                        << true;
-    QTest::newRow("cd pack") << "*abcdefghijk>/media/cd/p.cbz|T1/01.jpg" << "/media/cd/p.cbz"
-                             << "T1/01.jpg" << "T1/" << true;
-    QTest::newRow("cd too short") << "*abc" << "" << "" << "" << true;
+    QTest::newRow("plain") << "/bd/Orion/T1.cbz"
+                           << "/bd/Orion/T1.cbz"
+                           << ""
+                           << "" << false;
+    QTest::newRow("folder") << "/bd/Orion/T2/"
+                            << "/bd/Orion/T2/"
+                            << ""
+                            << "" << false;
+    QTest::newRow("encoded name") << "/bd/Why%3F.cbz"
+                                  << "/bd/Why?.cbz"
+                                  << ""
+                                  << "" << false;
+    QTest::newRow("pack") << ">/bd/p%7C1.cbr|Cycle/T%3E1/01.jpg"
+                          << "/bd/p|1.cbr"
+                          << "Cycle/T>1/01.jpg"
+                          << "Cycle/T>1/" << false;
+    QTest::newRow("pack at root") << ">/bd/p.cbz|01.jpg"
+                                  << "/bd/p.cbz"
+                                  << "01.jpg"
+                                  << "" << false;
+    QTest::newRow("cd") << "*abcdefghijk/media/cd/BD/T1.cbz"
+                        << "/media/cd/BD/T1.cbz"
+                        << ""
+                        << "" << true;
+    QTest::newRow("cd pack") << "*abcdefghijk>/media/cd/p.cbz|T1/01.jpg"
+                             << "/media/cd/p.cbz"
+                             << "T1/01.jpg"
+                             << "T1/" << true;
+    QTest::newRow("cd too short") << "*abc"
+                                  << ""
+                                  << ""
+                                  << "" << true;
 }
 
 void TestAlbumOpening::locators()
@@ -66,11 +87,16 @@ void TestAlbumOpening::mount_roots_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("root");
-    QTest::newRow("media") << "/media/cdrom/BD/x.cbz" << "/media/cdrom";
-    QTest::newRow("media user") << "/media/ann/DISC 1/BD/x.cbz" << "/media/ann/DISC 1";
-    QTest::newRow("run media") << "/run/media/ann/DISC/x.cbz" << "/run/media/ann/DISC";
-    QTest::newRow("mnt") << "/mnt/cd/x.cbz" << "/mnt/cd";
-    QTest::newRow("elsewhere") << "/home/ann/x.cbz" << "/home";
+    QTest::newRow("media") << "/media/cdrom/BD/x.cbz"
+                           << "/media/cdrom";
+    QTest::newRow("media user") << "/media/ann/DISC 1/BD/x.cbz"
+                                << "/media/ann/DISC 1";
+    QTest::newRow("run media") << "/run/media/ann/DISC/x.cbz"
+                               << "/run/media/ann/DISC";
+    QTest::newRow("mnt") << "/mnt/cd/x.cbz"
+                         << "/mnt/cd";
+    QTest::newRow("elsewhere") << "/home/ann/x.cbz"
+                               << "/home";
 }
 
 void TestAlbumOpening::mount_roots()
@@ -183,10 +209,9 @@ void TestAlbumOpening::ouvrir_album_pages()
 {
     QTemporaryDir tmp;
     const QString zip = tmp.filePath("p.cbz");
-    QVERIFY(fixtures::write_zip(zip,
-                                {{"T1/10.jpg", "a"}, {"T1/9.jpg", "b"}, {"T1/read.NFO", "n"},
-                                 {"T2/01.jpg", "c"}},
-                                fixtures::ZipMethod::Deflate));
+    QVERIFY(fixtures::write_zip(
+        zip, {{"T1/10.jpg", "a"}, {"T1/9.jpg", "b"}, {"T1/read.NFO", "n"}, {"T2/01.jpg", "c"}},
+        fixtures::ZipMethod::Deflate));
     const QString work = tmp.filePath("tmp/");
     AlbumAccess access(work);
     AlbumOuvert a = ouvrir_album(access, zip);

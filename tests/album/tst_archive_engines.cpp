@@ -77,12 +77,9 @@ void TestArchiveEngines::zip_lists_in_archive_order_and_extracts_flat()
     QTemporaryDir tmp;
     const QString zip = tmp.filePath("a.cbz");
     const QByteArray p1 = fixtures::jpeg(8, 8, Qt::red), p2 = fixtures::jpeg(9, 9, Qt::blue);
-    QVERIFY(fixtures::write_zip(zip,
-                                {{"b/", {}, true},
-                                 {"b/02.jpg", p2},
-                                 {"a/01.jpg", p1},
-                                 {"info.nfo", "hello"}},
-                                fixtures::ZipMethod(method)));
+    QVERIFY(fixtures::write_zip(
+        zip, {{"b/", {}, true}, {"b/02.jpg", p2}, {"a/01.jpg", p1}, {"info.nfo", "hello"}},
+        fixtures::ZipMethod(method)));
     LibarchiveEngine zipe(LibarchiveEngine::Famille::Zip);
     QCOMPARE(zipe.lister(zip), (QStringList{"b/", "b/02.jpg", "a/01.jpg", "info.nfo"}));
 
@@ -91,7 +88,8 @@ void TestArchiveEngines::zip_lists_in_archive_order_and_extracts_flat()
     QVERIFY(r.ok);
     QCOMPARE(r.fichiers_ecrits, 3);
     QCOMPARE(tree(out), (QStringList{"01.jpg", "02.jpg", "info.nfo"}));
-    QCOMPARE(md5_of(out + "/01.jpg"), QCryptographicHash::hash(p1, QCryptographicHash::Md5).toHex());
+    QCOMPARE(md5_of(out + "/01.jpg"),
+             QCryptographicHash::hash(p1, QCryptographicHash::Md5).toHex());
     QVERIFY(!zipe.occupe());
 }
 
@@ -99,22 +97,21 @@ void TestArchiveEngines::zip_selection()
 {
     QTemporaryDir tmp;
     const QString zip = tmp.filePath("p.zip");
-    QVERIFY(fixtures::write_zip(zip,
-                                {{"T1/01.jpg", "a"},
-                                 {"T1/02.jpg", "b"},
-                                 {"T2/01.jpg", "c"},
-                                 {"t1/03.jpg", "d"}},
-                                fixtures::ZipMethod::Deflate));
+    QVERIFY(fixtures::write_zip(
+        zip, {{"T1/01.jpg", "a"}, {"T1/02.jpg", "b"}, {"T2/01.jpg", "c"}, {"t1/03.jpg", "d"}},
+        fixtures::ZipMethod::Deflate));
     LibarchiveEngine e(LibarchiveEngine::Famille::Zip);
     const QString folder = tmp.filePath("f");
     QVERIFY(e.extraire(zip, folder, {"T1/*.*"}).ok);
     QCOMPARE(tree(folder), (QStringList{"01.jpg", "02.jpg"}));
-    QCOMPARE(md5_of(folder + "/01.jpg"), QCryptographicHash::hash("a", QCryptographicHash::Md5).toHex());
+    QCOMPARE(md5_of(folder + "/01.jpg"),
+             QCryptographicHash::hash("a", QCryptographicHash::Md5).toHex());
 
     const QString one = tmp.filePath("one");
     QCOMPARE(e.extraire(zip, one, {"T2/01.jpg"}).fichiers_ecrits, 1);
     QCOMPARE(tree(one), QStringList{"01.jpg"});
-    QCOMPARE(md5_of(one + "/01.jpg"), QCryptographicHash::hash("c", QCryptographicHash::Md5).toHex());
+    QCOMPARE(md5_of(one + "/01.jpg"),
+             QCryptographicHash::hash("c", QCryptographicHash::Md5).toHex());
     // Zip selections match the case as written.
     const QString none = tmp.filePath("none");
     QCOMPARE(e.extraire(zip, none, {"t2/01.jpg"}).fichiers_ecrits, 0);
@@ -129,8 +126,8 @@ void TestArchiveEngines::hostile_names_stay_inside()
                             {"a/../../up.jpg", "3"},
                             {"C:\\win.jpg", "4"}};
     QVERIFY(fixtures::write_zip(zip, evil, fixtures::ZipMethod::Store));
-    const QStringList rar = fixtures::write_stored_rar(tmp.filePath("evil"), evil,
-                                                       fixtures::RarNaming::Single);
+    const QStringList rar =
+        fixtures::write_stored_rar(tmp.filePath("evil"), evil, fixtures::RarNaming::Single);
     QCOMPARE(rar.size(), 1);
     // A link entry pointing out of the folder, then a file "through" it.
     const QString linkzip = tmp.filePath("link.zip");
@@ -185,7 +182,8 @@ void TestArchiveEngines::damaged_and_encrypted_zip_give_what_can_be_read()
     QByteArray big(200000, '\0');
     for (int i = 0; i < big.size(); ++i)
         big[i] = char((i * 7919) >> 3);
-    QVERIFY(fixtures::write_zip(zip, {{"01.jpg", "first page"}, {"02.jpg", big}, {"03.jpg", "third"}},
+    QVERIFY(fixtures::write_zip(zip,
+                                {{"01.jpg", "first page"}, {"02.jpg", big}, {"03.jpg", "third"}},
                                 fixtures::ZipMethod::Deflate));
     // Spoil the middle of the second entry's compressed data.
     QFile f(zip);
@@ -233,11 +231,10 @@ void TestArchiveEngines::real_rar_sets_data()
         << rar_fixture("test_read_format_rar.rar")
         << QStringList{"test.txt", "testlink", "testdir/test.txt", "testdir", "testemptydir"}
         << "testdir/test.txt" << QByteArray("f03f566a28784ddb31d216e6a5056e83");
-    QTest::newRow("rar5 solid")
-        << rar_fixture("test_read_format_rar5_solid.rar")
-        << QStringList{"test.bin", "test1.bin", "test2.bin", "test3.bin", "test4.bin",
-                       "test5.bin", "test6.bin"}
-        << "test6.bin" << QByteArray("c7333a188fb1d2bf893bd5d7d7764879");
+    QTest::newRow("rar5 solid") << rar_fixture("test_read_format_rar5_solid.rar")
+                                << QStringList{"test.bin",  "test1.bin", "test2.bin", "test3.bin",
+                                               "test4.bin", "test5.bin", "test6.bin"}
+                                << "test6.bin" << QByteArray("c7333a188fb1d2bf893bd5d7d7764879");
     QTest::newRow("rar4 volumes part1..part6")
         << rar_fixture("test_rar_multivolume_multiple_files.part1.rar")
         << QStringList{"LibarchiveAddingTest2.html", "LibarchiveAddingTest.html"}
@@ -287,8 +284,8 @@ void TestArchiveEngines::written_rar_volumes_data()
 {
     QTest::addColumn<int>("naming");
     QTest::addColumn<QString>("opened"); // suffix of the volume the album names
-    QTest::newRow("x.part1.rar, x.part2.rar, ...") << int(fixtures::RarNaming::NewParts)
-                                                   << ".part1.rar";
+    QTest::newRow("x.part1.rar, x.part2.rar, ...")
+        << int(fixtures::RarNaming::NewParts) << ".part1.rar";
     QTest::newRow("x.rar, x.r00, x.r01, ...") << int(fixtures::RarNaming::OldVolumes) << ".rar";
 }
 
@@ -310,7 +307,8 @@ void TestArchiveEngines::written_rar_volumes()
     const QString out = tmp.filePath("w");
     QVERIFY(e.extraire(vols[0], out, {}).ok);
     for (const Entry& p : pages)
-        QCOMPARE(md5_of(out + "/" + p.name), QCryptographicHash::hash(p.data, QCryptographicHash::Md5).toHex());
+        QCOMPARE(md5_of(out + "/" + p.name),
+                 QCryptographicHash::hash(p.data, QCryptographicHash::Md5).toHex());
     // A missing middle volume: the pages before the gap still come out.
     QFile::remove(vols[2]);
     const QString out2 = tmp.filePath("w2");
@@ -322,8 +320,8 @@ void TestArchiveEngines::rar_encrypted_entries_are_skipped()
 {
     LibarchiveEngine e(LibarchiveEngine::Famille::Rar);
     QTemporaryDir tmp;
-    const ResultatExtraction r = e.extraire(rar_fixture("test_read_format_rar4_encrypted.rar"),
-                                            tmp.path(), {});
+    const ResultatExtraction r =
+        e.extraire(rar_fixture("test_read_format_rar4_encrypted.rar"), tmp.path(), {});
     QVERIFY(!r.ok);
     QCOMPARE(md5_of(tmp.filePath("a.txt")), QByteArray("8bd263c23ec4275eeb8ba22a9ea63b19"));
     QCOMPARE(md5_of(tmp.filePath("c.txt")), QByteArray("632285983b967cf1f180941e22ba29d0"));

@@ -63,8 +63,8 @@ void TestPagesAndPacks::packs_data()
     QTest::newRow("root pages make no member")
         << QStringList{"cover.jpg", "Cycle/T1/01.jpg", "Cycle/T2/01.jpg", "z.jpg"}
         << QStringList{"Cycle/T1/01.jpg", "Cycle/T2/01.jpg"};
-    QTest::newRow("one folder is one album") << QStringList{"T1/01.jpg", "T1/02.jpg"}
-                                             << QStringList{"T1/01.jpg"};
+    QTest::newRow("one folder is one album")
+        << QStringList{"T1/01.jpg", "T1/02.jpg"} << QStringList{"T1/01.jpg"};
     QTest::newRow("pages at the root") << QStringList{"01.jpg", "02.jpg"} << QStringList{};
     QTest::newRow("no pictures") << QStringList{"a/readme.txt"} << QStringList{};
 }
