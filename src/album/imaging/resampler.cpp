@@ -278,13 +278,38 @@ bool have_avx2()
 }
 #endif
 
+// The vector width in use, fixed for one resize.
+enum class Level
+{
+    Portable,
+    Sse2,
+    Avx2
+};
+
+Level resolve(Resampler::Kernels k)
+{
+#ifdef MXZ_X86
+    if (k == Resampler::Kernels::Best)
+        return have_avx2() ? Level::Avx2 : Level::Sse2;
+    if (k == Resampler::Kernels::Sse2)
+        return Level::Sse2;
+#else
+    (void)k;
+#endif
+    return Level::Portable;
+}
+
 template <bool ToMid>
-void vpass(const uint8_t* const* rows, const int16_t* w, int n, int bytes, void* out)
+void vpass(Level level, const uint8_t* const* rows, const int16_t* w, int n, int bytes, void* out)
 {
     int done = 0;
 #ifdef MXZ_X86
-    done = have_avx2() ? vpass_avx2<ToMid>(rows, w, n, bytes, out)
-                       : vpass_sse2<ToMid>(rows, w, n, bytes, out);
+    if (level == Level::Avx2)
+        done = vpass_avx2<ToMid>(rows, w, n, bytes, out);
+    else if (level == Level::Sse2)
+        done = vpass_sse2<ToMid>(rows, w, n, bytes, out);
+#else
+    (void)level;
 #endif
     vpass_scalar<ToMid>(rows, w, n, done, bytes, out);
 }
@@ -318,10 +343,10 @@ __attribute__((target("avx2"))) void hpass_avx2(const int16_t* mid, const Axis& 
 }
 #endif
 
-void hpass(const int16_t* mid, const Axis& ax, int dst_w, quint32* out)
+void hpass(Level level, const int16_t* mid, const Axis& ax, int dst_w, quint32* out)
 {
 #ifdef MXZ_X86
-    if (have_avx2()) {
+    if (level == Level::Avx2) {
         hpass_avx2(mid, ax, dst_w, out);
         return;
     }
@@ -331,25 +356,29 @@ void hpass(const int16_t* mid, const Axis& ax, int dst_w, quint32* out)
         const int16_t* w = ax.w.data() + size_t(x) * size_t(ax.taps);
         const int n = ax.count[size_t(x)];
 #ifdef MXZ_X86
-        __m128i acc = _mm_set1_epi32(1 << (kHShift - 1));
-        int k = 0;
-        for (; k + 1 < n; k += 2) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k));
-            // B0 B1 G0 G1 R0 R1 A0 A1 against w0 w1 w0 w1 ...
-            const __m128i inter = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-            const __m128i c =
-                _mm_set1_epi32(int(uint16_t(w[k])) | int(uint32_t(uint16_t(w[k + 1])) << 16));
-            acc = _mm_add_epi32(acc, _mm_madd_epi16(inter, c));
+        if (level == Level::Sse2) {
+            __m128i acc = _mm_set1_epi32(1 << (kHShift - 1));
+            int k = 0;
+            for (; k + 1 < n; k += 2) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k));
+                // B0 B1 G0 G1 R0 R1 A0 A1 against w0 w1 w0 w1 ...
+                const __m128i inter = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+                const __m128i c =
+                    _mm_set1_epi32(int(uint16_t(w[k])) | int(uint32_t(uint16_t(w[k + 1])) << 16));
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(inter, c));
+            }
+            if (k < n) {
+                const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * k));
+                const __m128i inter = _mm_unpacklo_epi16(v, _mm_setzero_si128());
+                acc =
+                    _mm_add_epi32(acc, _mm_madd_epi16(inter, _mm_set1_epi32(int(uint16_t(w[k])))));
+            }
+            acc = _mm_srai_epi32(acc, kHShift);
+            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(acc, acc), _mm_setzero_si128());
+            out[x] = quint32(_mm_cvtsi128_si32(packed)) | 0xFF000000u;
+            continue;
         }
-        if (k < n) {
-            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * k));
-            const __m128i inter = _mm_unpacklo_epi16(v, _mm_setzero_si128());
-            acc = _mm_add_epi32(acc, _mm_madd_epi16(inter, _mm_set1_epi32(int(uint16_t(w[k])))));
-        }
-        acc = _mm_srai_epi32(acc, kHShift);
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(acc, acc), _mm_setzero_si128());
-        out[x] = quint32(_mm_cvtsi128_si32(packed)) | 0xFF000000u;
-#else
+#endif
         int acc[4] = {0, 0, 0, 0};
         for (int k = 0; k < n; ++k)
             for (int c = 0; c < 4; ++c)
@@ -358,7 +387,6 @@ void hpass(const int16_t* mid, const Axis& ax, int dst_w, quint32* out)
         for (int c = 0; c < 3; ++c)
             v |= quint32(clamp_u8((acc[c] + (1 << (kHShift - 1))) >> kHShift)) << (8 * c);
         out[x] = v;
-#endif
     }
 }
 
@@ -368,6 +396,7 @@ struct Job
     QImage* dst;
     const Axis* ax; // null when the width does not change
     const Axis* ay; // null when the height does not change
+    Level level;
 };
 
 void lanczos_rows(const Job& job, int y0, int y1)
@@ -387,18 +416,18 @@ void lanczos_rows(const Job& job, int y0, int y1)
                 rows[size_t(k)] = src.constScanLine(s + k);
             const int16_t* w = job.ay->w.data() + size_t(y) * size_t(job.ay->taps);
             if (!job.ax) {
-                vpass<false>(rows.data(), w, n, sw * 4, out);
+                vpass<false>(job.level, rows.data(), w, n, sw * 4, out);
                 for (int x = 0; x < dw; ++x)
                     out[x] |= 0xFF000000u;
                 continue;
             }
-            vpass<true>(rows.data(), w, n, sw * 4, mid.data());
+            vpass<true>(job.level, rows.data(), w, n, sw * 4, mid.data());
         } else {
             const uint8_t* s = src.constScanLine(y);
             for (int i = 0; i < sw * 4; ++i)
                 mid[size_t(i)] = int16_t(s[i] << kMidBits);
         }
-        hpass(mid.data(), *job.ax, dw, out);
+        hpass(job.level, mid.data(), *job.ax, dw, out);
     }
 }
 
@@ -474,7 +503,8 @@ bool Resampler::resize(const QImage& src_in, QImage& dst, int w, int h, bool qua
         }
         if (sh != h)
             ay.build(sh, h);
-        const Job job{&src, &out, sw != w ? &ax : nullptr, sh != h ? &ay : nullptr};
+        const Job job{&src, &out, sw != w ? &ax : nullptr, sh != h ? &ay : nullptr,
+                      resolve(kernels_)};
         split_rows(h, threads, [&](int a, int b) { lanczos_rows(job, a, b); });
     }
     dst = std::move(out);

@@ -24,7 +24,20 @@ namespace mxz {
 class Resampler
 {
 public:
-    explicit Resampler(int max_threads = 2) : max_threads_(max_threads < 1 ? 1 : max_threads) {}
+    // Which inner loops run: the widest the processor offers, or narrower
+    // ones (SSE2, plain C++) that give the same results; the choice exists so
+    // that every variant can be checked on any machine.
+    enum class Kernels
+    {
+        Best,
+        Sse2,
+        Portable
+    };
+
+    explicit Resampler(int max_threads = 2, Kernels kernels = Kernels::Best)
+        : max_threads_(max_threads < 1 ? 1 : max_threads), kernels_(kernels)
+    {
+    }
 
     // Writes the resized src into dst, reusing dst's buffer when it already is
     // an unshared w x h RGB32 picture.  False (dst untouched) for an empty
@@ -33,6 +46,7 @@ public:
 
 private:
     int max_threads_;
+    Kernels kernels_;
 };
 
 // Resizes img in place to exactly w x h; quality picks Lanczos over nearest

@@ -157,6 +157,12 @@ void TestResampler::lanczos_follows_the_exact_filter()
     QCOMPARE(img.size(), QSize(w, h));
     QCOMPARE(img.format(), QImage::Format_RGB32);
     QVERIFY(max_difference(img, reference_resize(src, w, h)) <= 1);
+    // Every set of inner loops computes the very same numbers.
+    for (auto k : {Resampler::Kernels::Sse2, Resampler::Kernels::Portable}) {
+        QImage other;
+        QVERIFY(Resampler(1, k).resize(src, other, w, h, true));
+        QCOMPARE(other, img);
+    }
 }
 
 void TestResampler::lanczos_pinned_values_data()
