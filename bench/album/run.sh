@@ -20,7 +20,8 @@ for t in hyperfine bsdtar unzip pdfimages python3; do
   command -v $t >/dev/null || { echo "missing tool: $t" >&2; exit 1; }
 done
 [ -f "$BUILD/CMakeCache.txt" ] || cmake -S "$SRC" -B "$BUILD" -G Ninja >/dev/null
-cmake --build "$BUILD" --target mxz-archive-bench mxz-pdf-bench -j2 >/dev/null
+cmake --build "$BUILD" --target mxz-archive-bench mxz-pdf-bench -j2 >/dev/null 2>&1 ||
+  { echo "the benchmark commands do not build" >&2; exit 1; }
 # The tool links every subsystem; leave it out when it does not build.
 cmake --build "$BUILD" --target mxz-tool -j2 >/dev/null 2>&1 || echo "mxz-tool does not build: measured without it" >&2
 [ -f "$CORPUS/albums/album.pdf" ] || /usr/bin/python3 "$ANCHORS/gen_corpus.py" "$CORPUS" >/dev/null
@@ -61,16 +62,19 @@ hf pdf_page -N --prepare "$FRESH" \
   -n "mxz-pdf-bench extract --page" "$P extract $A/album.pdf $O --page $PAGE" \
   "${TOOL[@]}"
 
+# Ratios of wall-clock medians; the CPU column (user + system, means) is
+# steadier when the machine is shared.
 python3 - "$WORK" <<'PY'
 import json, sys, os
 work = sys.argv[1]
 targets = {"extract_stored": 1.1, "extract_deflated": 1.1, "first_page": 1.0, "pdf_page": 1.1}
-print("%-18s %-34s %10s %8s" % ("group", "command", "median ms", "ratio"))
+print("%-17s %-34s %9s %6s %8s %6s" % ("group", "command", "median ms", "ratio", "cpu ms", "ratio"))
 for group, target in targets.items():
     res = json.load(open(os.path.join(work, group + ".json")))["results"]
-    peer = res[0]["median"]
+    peer, peer_cpu = res[0]["median"], res[0]["user"] + res[0]["system"]
     for r in res:
-        ratio = r["median"] / peer
-        mark = "" if r is res[0] else ("  (target <= %.1f)" % target)
-        print("%-18s %-34s %10.1f %8.2f%s" % (group, r["command"], r["median"] * 1000, ratio, mark))
+        cpu = r["user"] + r["system"]
+        mark = "" if r is res[0] else "  (target <= %.1f)" % target
+        print("%-17s %-34s %9.1f %6.2f %8.1f %6.2f%s" % (group, r["command"], r["median"] * 1000,
+              r["median"] / peer, cpu * 1000, cpu / peer_cpu, mark))
 PY
