@@ -16,15 +16,6 @@ namespace mxz {
 
 namespace {
 
-QString ascii_lower(const QString& s)
-{
-    QString out = s;
-    for (QChar& c : out)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(char16_t(c.unicode() + 32));
-    return out;
-}
-
 bool kind_is_jpeg(const QString& path)
 {
     const QStringView ext = file_extension(path);

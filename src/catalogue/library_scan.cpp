@@ -14,16 +14,6 @@ namespace {
 
 constexpr double kMega = 1.0 / 1048576.0;
 
-// Series names match without regard to ASCII case only.
-QString fold_ascii(const QString& s)
-{
-    QString out = s;
-    for (QChar& c : out)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(char16_t(c.unicode() + 32));
-    return out;
-}
-
 QString decode_name(const QByteArray& b)
 {
     return QFile::decodeName(b);
@@ -105,14 +95,14 @@ void LibraryScan::tick()
 
 int LibraryScan::find_series(const QString& caption) const
 {
-    return by_folded_caption_.value(fold_ascii(caption), -1);
+    return by_folded_caption_.value(ascii_lower(caption), -1);
 }
 
 int LibraryScan::add_series(const QString& caption, qint64 albums, double mb, const QString& source)
 {
     series_.push_back(ScannedSeries{caption, albums, mb, QStringList{source}});
     const int index = int(series_.size()) - 1;
-    by_folded_caption_.insert(fold_ascii(caption), index);
+    by_folded_caption_.insert(ascii_lower(caption), index);
     return index;
 }
 

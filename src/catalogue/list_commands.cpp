@@ -1,6 +1,7 @@
 #include "catalogue/list_commands.h"
 
 #include "platform/name_codec.h"
+#include "platform/name_order.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,15 +10,6 @@
 namespace mxz {
 
 namespace {
-
-QString ascii_lower(const QString& s)
-{
-    QString out = s;
-    for (QChar& c : out)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(char16_t(c.unicode() + 32));
-    return out;
-}
 
 QString not_found(const QString& text, const char* tail)
 {

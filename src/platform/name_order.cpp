@@ -46,4 +46,13 @@ QString ExtractLastRep(QStringView t)
     return t.mid(slash + 1, last - slash - 1).toString();
 }
 
+QString ascii_lower(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar& c : out)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(char16_t(c.unicode() + 32));
+    return out;
+}
+
 } // namespace mxz

@@ -20,4 +20,8 @@ bool inferieur_utf8(const QByteArray& a, const QByteArray& b);
 // but its final character.
 QString ExtractLastRep(QStringView path);
 
+// The text with only the letters A to Z turned to lower case: names and
+// extensions are matched that way, whatever the user's locale.
+QString ascii_lower(QStringView text);
+
 } // namespace mxz
