@@ -39,7 +39,7 @@ mxz::tool::ToolCommand reg("pages", "ALBUM", [](const QStringList& args) -> int 
     if (!album.fichier_nfo.isEmpty())
         lines += QStringLiteral("nfo: ") + relative(album.fichier_nfo) + u'\n';
     mxz::tool::out(lines);
-    return 0;
+    return album.pages.isEmpty() ? 1 : 0;
 });
 
 } // namespace
