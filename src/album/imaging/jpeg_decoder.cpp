@@ -32,6 +32,16 @@ struct ErrorManager
     std::longjmp(err->jump, 1);
 }
 
+// Progressive files may carry any number of scans, each a pass over the whole
+// picture: a few kilobytes could keep us busy for minutes.  Real encoders
+// write about ten.
+void on_progress(j_common_ptr cinfo)
+{
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > 500)
+        on_error(cinfo);
+}
+
 void on_message(j_common_ptr, int) {}
 void on_output(j_common_ptr) {}
 
@@ -41,6 +51,7 @@ struct Decompressor
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
+    jpeg_progress_mgr progress{};
     bool created = false;
     ~Decompressor()
     {
@@ -101,6 +112,8 @@ bool run(Decompressor& d, QImage& out, int denom, Mode mode, int* w_out, int* h_
     }
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
+    d.progress.progress_monitor = on_progress;
+    d.cinfo.progress = &d.progress;
     // Refuse to spend unbounded memory on forged progressive files.
     d.cinfo.mem->max_memory_to_use = 1536L * 1024 * 1024;
     if (mem)

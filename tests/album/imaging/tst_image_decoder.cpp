@@ -3,6 +3,7 @@
 #include "album/imaging/resampler.h"
 
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -94,6 +95,9 @@ void TestImageDecoder::initTestCase()
     QVERIFY(dir_.isValid());
     QVERIFY(sample().save(path("src.png")));
     QVERIFY(sample().save(path("page.jpg"), "JPEG", 90));
+    QImageWriter progressive(path("progressive.jpg"), "jpeg");
+    progressive.setProgressiveScanWrite(true);
+    QVERIFY(progressive.write(sample()));
 }
 
 void TestImageDecoder::jpeg_matches_the_reference_decoder_data()
@@ -334,6 +338,13 @@ void TestImageDecoder::damaged_and_oversized_files_give_an_empty_picture_data()
     huge[sof + 7] = char(0xEA);
     huge[sof + 8] = char(0x60);
     QTest::newRow("jpeg over the limit") << "huge.jpg" << huge;
+
+    // The last scan of a progressive file repeated 600 times: each repeat is
+    // another pass over the picture, so such files are cut short.
+    const QByteArray prog = read_all(path("progressive.jpg"));
+    const qsizetype last = prog.lastIndexOf("\xFF\xDA"), end = prog.lastIndexOf("\xFF\xD9");
+    QTest::newRow("endless progressive scans")
+        << "scans.jpg" << prog.left(end) + prog.mid(last, end - last).repeated(600) + prog.mid(end);
 
     // A bitmap header of 70 000 x 1 pixels.
     QByteArray bmp(54, '\0');
