@@ -81,11 +81,16 @@ QImage read_with_qt(QByteArrayView data, const QByteArray& format)
     return to_rgb32(std::move(img));
 }
 
-bool decode_bytes(QByteArrayView data, Kind kind, const QByteArray& qt_format, QImage& target)
+bool decode_bytes(QByteArrayView data, Kind kind, const QByteArray& qt_format, QImage& target,
+                  int box_w = 0, int box_h = 0)
 {
     switch (kind) {
-    case Kind::Jpeg:
-        return decode_jpeg(data, target);
+    case Kind::Jpeg: {
+        int scale = 1, w = 0, h = 0;
+        if (box_w > 0 && box_h > 0 && jpeg_dimensions(data, w, h))
+            scale = jpeg_scale_for_target(w, h, box_w, box_h);
+        return decode_jpeg(data, target, scale);
+    }
     case Kind::Psd:
         target = read_psd(data);
         break;
@@ -139,10 +144,11 @@ QImage convertir_image_bmp(const QString& path)
     return img;
 }
 
-bool decode_image_data(QByteArrayView data, QStringView extension, QImage& target)
+bool decode_image_data(QByteArrayView data, QStringView extension, QImage& target, int box_w,
+                       int box_h)
 {
     QByteArray qt_format;
-    return decode_bytes(data, kind_of(extension, &qt_format), qt_format, target);
+    return decode_bytes(data, kind_of(extension, &qt_format), qt_format, target, box_w, box_h);
 }
 
 bool decode_image_for_box(QImage& target, const QString& path, int target_w, int target_h)

@@ -20,8 +20,11 @@ bool convertir_image_bmp(QImage& target, const QString& path);
 // Same, returning the picture (empty on any failure).
 QImage convertir_image_bmp(const QString& path);
 
-// Decodes bytes already in memory; extension with its dot, any case.
-bool decode_image_data(QByteArrayView data, QStringView extension, QImage& target);
+// Decodes bytes already in memory (an archive entry, say); extension with its
+// dot, any case.  A box (box_w, box_h > 0) lets JPEG data decode at a reduced
+// DCT scale as decode_image_for_box does.
+bool decode_image_data(QByteArrayView data, QStringView extension, QImage& target, int box_w = 0,
+                       int box_h = 0);
 
 // For a picture that will be shown reduced to fit target_w x target_h: JPEG
 // files are decoded at the largest DCT reduction that still covers the box

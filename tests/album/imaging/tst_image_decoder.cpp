@@ -206,6 +206,10 @@ void TestImageDecoder::reduced_dct_scale_stays_close_to_full_decode()
     QImage boxed;
     QVERIFY(decode_image_for_box(boxed, path("big.jpg"), 100, 60));
     QCOMPARE(boxed.size(), QSize(240, 160));
+    QFile f(path("big.jpg"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(decode_image_data(f.readAll(), u".JPG", boxed, 60, 40));
+    QCOMPARE(boxed.size(), QSize(120, 80));
 }
 
 void TestImageDecoder::scale_choice_data()
