@@ -1,6 +1,7 @@
 // The zip and rar engines on real archives: order, layout on disk, volumes,
 // selections, and hostile or damaged input.
 #include "album/libarchive_engine.h"
+#include "album/rar_volumes.h"
 #include "fixture_writers.h"
 
 #include <archive.h>
@@ -61,6 +62,8 @@ private slots:
     void written_rar_volumes_data();
     void written_rar_volumes();
     void rar_encrypted_entries_are_skipped();
+    void volume_names_data();
+    void volume_names();
     void missing_archive();
 };
 
@@ -84,9 +87,12 @@ void TestArchiveEngines::zip_lists_in_archive_order_and_extracts_flat()
     QCOMPARE(zipe.lister(zip), (QStringList{"b/", "b/02.jpg", "a/01.jpg", "info.nfo"}));
 
     const QString out = tmp.filePath("w");
+    int beats = 0;
+    zipe.set_battement([&] { beats += zipe.occupe() ? 1 : 100; });
     const ResultatExtraction r = zipe.extraire(zip, out, {});
     QVERIFY(r.ok);
     QCOMPARE(r.fichiers_ecrits, 3);
+    QCOMPARE(beats, 3); // busy while each entry is written
     QCOMPARE(tree(out), (QStringList{"01.jpg", "02.jpg", "info.nfo"}));
     QCOMPARE(md5_of(out + "/01.jpg"),
              QCryptographicHash::hash(p1, QCryptographicHash::Md5).toHex());
@@ -326,6 +332,39 @@ void TestArchiveEngines::rar_encrypted_entries_are_skipped()
     QCOMPARE(md5_of(tmp.filePath("a.txt")), QByteArray("8bd263c23ec4275eeb8ba22a9ea63b19"));
     QCOMPARE(md5_of(tmp.filePath("c.txt")), QByteArray("632285983b967cf1f180941e22ba29d0"));
     QVERIFY(!QFile::exists(tmp.filePath("b.txt")));
+}
+
+void TestArchiveEngines::volume_names_data()
+{
+    QTest::addColumn<QStringList>("present"); // files beside the first, which is present
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QStringList>("volumes");
+    QTest::newRow("part1") << QStringList{"x.part2.rar", "x.part3.rar", "x.part5.rar"}
+                           << "x.part1.rar"
+                           << QStringList{"x.part1.rar", "x.part2.rar", "x.part3.rar"};
+    QTest::newRow("part01") << QStringList{"x.part02.rar", "x.part2.rar"} << "x.part01.rar"
+                            << QStringList{"x.part01.rar", "x.part02.rar"};
+    QTest::newRow("old style") << QStringList{"x.r00", "x.r01", "x.r03"} << "x.rar"
+                               << QStringList{"x.rar", "x.r00", "x.r01"};
+    QTest::newRow("old style, upper case")
+        << QStringList{"X.R00", "X.r01"} << "X.RAR" << QStringList{"X.RAR", "X.R00"};
+    QTest::newRow("comic extension") << QStringList{"x.r00"} << "x.cbr" << QStringList{"x.cbr"};
+}
+
+void TestArchiveEngines::volume_names()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, first);
+    QFETCH(QStringList, volumes);
+    QTemporaryDir tmp;
+    for (const QString& f : present + QStringList{first}) {
+        QFile file(tmp.filePath(f));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList expected;
+    for (const QString& v : volumes)
+        expected << tmp.filePath(v);
+    QCOMPARE(volumes_rar(tmp.filePath(first)), expected);
 }
 
 void TestArchiveEngines::missing_archive()
