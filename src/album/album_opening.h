@@ -93,7 +93,9 @@ enum class Lancement
 // records this one as last read (page 0) and shows the viewer, or, with a
 // program given, records it and hands its file to that program (started
 // detached, in the album's folder, the path as its only argument).
-// `dernier` is updated in place.
+// `dernier` is updated in place.  The window does the rest around it: it
+// goes on only with an album selected (or found by the name of the cover
+// shown), turns resume mode off and keeps its own state.
 Lancement lancer_visualisation(const QString& programme, const AlbumSelectionne& album,
                                DernierAlbum& dernier, const LancementHooks& hooks,
                                const MessagesOuverture& messages = {});
