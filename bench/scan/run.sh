@@ -6,6 +6,9 @@ source "$(dirname "$0")/../common.sh"
 ensure_corpus
 lib="$corpus/library"
 tool="$build/src/tool/mxz-tool"
-median_ratio "library scan vs find -printf" \
+median_ratio "library scan (mxz-tool) vs find -printf" \
   "$tool scan $lib" \
+  "find $lib -printf '%s %p\n'" --output=null
+median_ratio "library scan (lean process) vs find -printf" \
+  "$build/bench/scan/scan_lean $lib" \
   "find $lib -printf '%s %p\n'" --output=null

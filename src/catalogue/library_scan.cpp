@@ -1,6 +1,8 @@
 #include "catalogue/library_scan.h"
 
 #include "catalogue/album_names.h"
+#include "catalogue/series_totals.h"
+#include "i18n/message_table.h"
 #include "album/imaging/image_ext.h"
 #include "platform/name_codec.h"
 #include "platform/name_order.h"
@@ -241,6 +243,21 @@ qint64 CalcTaille_rar(DirCache& cache, const QByteArray& folder, const QByteArra
             total += cache.size_of(folder, e);
     }
     return total;
+}
+
+QString scan_report(const QStringList& folders, int mode_series, const QLocale& loc)
+{
+    const MessageTable msg;
+    LibraryScan scanner(mode_series);
+    QList<ListItem> items = LibraryScan::to_items(scanner.scan(folders), msg.str_mo, loc);
+    sort_list_items(items, list_collator(loc));
+    QString text;
+    for (const ListItem& it : items)
+        text += it.caption + u'\t' + it.sub_item(0) + u'\t' + it.sub_item(1) + u'\t' +
+                it.sub_item(2) + u'\n';
+    const SeriesTotals t = maj_taille_nb_total(items, msg, loc);
+    text += t.panel0 + u'\n' + t.panel1 + u'\n' + t.panel2 + u'\n';
+    return text;
 }
 
 } // namespace mxz

@@ -64,6 +64,11 @@ private:
     QHash<QString, int> by_folded_caption_;
 };
 
+// The Series list a Profile holding these folders shows, as text: one line
+// per Series in list order with its fields TAB-joined as the cached list
+// stores them, then the three status-bar totals.
+QString scan_report(const QStringList& folders, int mode_series, const QLocale& loc = QLocale::system());
+
 // Sizes of album archives, from a cached folder listing.
 // A RAR album counts all its volumes: for "x.part1.rar" every "x*" file
 // whose extension is ".rar" and whose inner extension starts with ".part";
