@@ -13,6 +13,9 @@ cat > "$demo/home/mxzzuvariru.ini" <<INI
 [config]
 mxz=Demo?0?1?$demo/library
 activeprofil=0
+[lastBD]
+serie=Orion
+last_name=Orion - Tome 1
 INI
 echo "Sample library: $demo/library"
 exec "$demo/home/mxzzuvariru" "$@"
