@@ -1,6 +1,7 @@
 #include "album/album_kind.h"
 
 #include "album/imaging/image_ext.h"
+#include "platform/name_order.h"
 
 #include <QFileInfo>
 
@@ -25,15 +26,6 @@ AlbumKind from_lower_extension(QStringView ext)
         if (ext == QStringView(r.ext))
             return r.kind;
     return AlbumKind::Inconnu;
-}
-
-QString ascii_lower(QStringView s)
-{
-    QString r = s.toString();
-    for (QChar& c : r)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return r;
 }
 
 } // namespace
