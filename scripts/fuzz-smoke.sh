@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each one briefly on its seed
-# corpus (fuzz/<name>/corpus when present).  Skipped when clang is missing.
+# corpus (fuzz/<name>/corpus when present); a crash fails the run.  Skipped when clang is missing.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if ! command -v clang++ >/dev/null; then
@@ -9,6 +9,9 @@ if ! command -v clang++ >/dev/null; then
 fi
 build="$top/build-fuzz"
 seconds="${MXZ_FUZZ_SECONDS:-20}"
+# A fixed seed and a fixed number of inputs: the same run on every machine
+# (the time is only a cap for a slow one).
+runs="${MXZ_FUZZ_RUNS:-30000}"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DMXZ_FUZZ=ON -DMXZ_BUILD_TESTS=OFF \
   -DMXZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=$(find "$top/fuzz" -mindepth 2 -name 'fuzz_*.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
@@ -22,7 +25,8 @@ for t in $targets; do
   [ -d "$dir/corpus" ] && seeds=("$dir/corpus")
   echo "fuzzing $t for ${seconds}s"
   (cd "$work" && ASAN_OPTIONS=detect_leaks=0 "$build/$(realpath --relative-to="$top" "$dir")/$t" \
-      -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$work" "${seeds[@]}" >"$work/log" 2>&1) \
+      -seed=1 -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+      "$work" "${seeds[@]}" >"$work/log" 2>&1) \
     || { tail -n 40 "$work/log"; echo "$t failed"; exit 1; }
   rm -rf "$work"
 done

@@ -310,8 +310,14 @@ void PspFile::read_layer(const Block& b)
     const qint64 w = qint64(saved[2]) - saved[0], h = qint64(saved[3]) - saved[1];
     if (!image_size_ok(w, h) || w * h > qint64(attr_.width) * attr_.height * 4)
         return;
-    raster.left = rect[0] + saved[0];
-    raster.top = rect[1] + saved[1];
+    // Offsets come from the file: add them without overflow, and drop a layer
+    // placed so far away that no pixel of it can reach the picture.
+    const qint64 left = qint64(rect[0]) + saved[0], top = qint64(rect[1]) + saved[1];
+    constexpr qint64 kFar = qint64(1) << 24;
+    if (left < -kFar || left > kFar || top < -kFar || top > kFar)
+        return;
+    raster.left = int(left);
+    raster.top = int(top);
     raster.width = int(w);
     raster.height = int(h);
     read_channels(after, b.end, raster);

@@ -200,6 +200,14 @@ private slots:
     void stored_composite_when_there_are_no_layers();
     void damaged_files_data();
     void damaged_files();
+    // Found by the fuzzer: layer offsets whose sum overflows.
+    void far_layer_offsets()
+    {
+        QFile f(QStringLiteral(MXZ_SOURCE_DIR "/fuzz/psp/corpus/layer-offset-overflow"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QImage img = mxz::read_psp(f.readAll());
+        Q_UNUSED(img); // any result will do, as long as reading it is sound
+    }
 };
 
 void TestPspReader::single_layer_data()
