@@ -23,21 +23,4 @@ QStringList Gestion_Packs(const QString& album_path, AlbumAccess& access)
     return members;
 }
 
-QList<AlbumPackItem> albums_pack(const QString& archive, const QStringList& members,
-                                 double taille_archive)
-{
-    QList<AlbumPackItem> items;
-    if (members.isEmpty())
-        return items;
-    const double share = taille_archive / double(members.size());
-    for (const QString& m : members) {
-        AlbumPackItem it;
-        it.caption = ExtractLastRep(partie_dossier(m));
-        it.taille = share;
-        it.locator = locator_pack(archive, m);
-        items << it;
-    }
-    return items;
-}
-
 } // namespace mxz

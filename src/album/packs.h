@@ -15,18 +15,4 @@ class AlbumAccess;
 // alone.
 QStringList Gestion_Packs(const QString& album_path, AlbumAccess& access);
 
-// One album-list item per pack member.
-struct AlbumPackItem
-{
-    QString caption;   // the member's folder name
-    double taille = 0; // bytes: the archive's size split evenly
-    QString locator;   // ">" + archive + "|" + first page, encoded
-    int image_index = 2;
-};
-
-// Items of the members found by Gestion_Packs; `taille_archive` is the size
-// of the whole archive (all its volumes).
-QList<AlbumPackItem> albums_pack(const QString& archive, const QStringList& members,
-                                 double taille_archive);
-
 } // namespace mxz

@@ -34,34 +34,26 @@ std::vector<ScannedAlbum> ScanAlbums(const QString& folder, const AlbumScanOptio
                     const QString member_name =
                         ExtractLastRep(slash >= 0 ? QStringView(m).left(slash + 1) : QStringView());
                     out.push_back(ScannedAlbum{member_name, member_name, size,
-                                               u'>' + path + u'|' + m, 2});
+                                               u'>' + path + u'|' + m, 2, m});
                 }
             } else {
                 const QString caption = album_caption(name);
-                out.push_back(ScannedAlbum{caption, caption, size, path, 0});
+                out.push_back(ScannedAlbum{caption, caption, size, path, 0, {}});
             }
         } else if (e.folder && cache.holds_image(dir, e)) {
             const double size = double(CalcTaille_fichiers(cache, dir + e.name + '/', true));
-            out.push_back(ScannedAlbum{name, name, size, path + u'/', 0});
+            out.push_back(ScannedAlbum{name, name, size, path + u'/', 0, {}});
         }
     }
     return out;
 }
 
-QString encoder_locator(const QString& locator)
+QString encoder_locator(const ScannedAlbum& album)
 {
-    if (locator.startsWith(u'>')) {
-        const qsizetype bar = locator.indexOf(u'|');
-        if (bar > 0)
-            return u'>' + encoder_nom(QStringView(locator).mid(1, bar - 1)) + u'|' +
-                   encoder_nom(QStringView(locator).mid(bar + 1));
-    }
-    return encoder_nom(locator);
-}
-
-QString decoder_locator(QStringView encoded)
-{
-    return decoder_nom(encoded);
+    if (album.pack_entry.isEmpty())
+        return encoder_nom(album.locator);
+    const QStringView archive = QStringView(album.locator).mid(1, album.locator.size() - 2 - album.pack_entry.size());
+    return u'>' + encoder_nom(archive) + u'|' + encoder_nom(album.pack_entry);
 }
 
 QList<ListItem> albums_to_items(const std::vector<ScannedAlbum>& albums, const QLocale& loc)
@@ -74,7 +66,7 @@ QList<ListItem> albums_to_items(const std::vector<ScannedAlbum>& albums, const Q
         it.caption = a.caption;
         it.sub.reserve(3);
         it.sub.append(thousands(qRound64(a.bytes)));
-        it.sub.append(nom_sans_reserve(a.locator) ? a.locator : encoder_locator(a.locator));
+        it.sub.append(nom_sans_reserve(a.locator) ? a.locator : encoder_locator(a));
         it.image = a.image;
         items.append(std::move(it));
     }

@@ -16,6 +16,7 @@ struct ScannedAlbum
     double bytes = 0;  // its size; pack members share their archive's size evenly
     QString locator;   // decoded: a path, a folder path ending "/", or ">" + pack + "|" + page
     int image = 0;     // 0 album, 2 pack member
+    QString pack_entry; // pack members: the inner path of the first page
 };
 
 struct AlbumScanOptions
@@ -41,9 +42,9 @@ QList<ListItem> albums_to_items(const std::vector<ScannedAlbum>& albums,
 QList<ListItem> Maj_Albums(QStringView sources, const AlbumScanOptions& options = {},
                            const QLocale& loc = QLocale::system());
 
-// The encoded form of a locator, as sub-item 1 of an album item holds it;
-// pack locators keep their ">" and "|" markers.
-QString encoder_locator(const QString& locator);
-QString decoder_locator(QStringView encoded);
+// The encoded locator of an album, as sub-item 1 of its item holds it; a
+// pack member's keeps its ">" and "|" markers, with archive path and inner
+// path encoded apart (either may hold a "|").
+QString encoder_locator(const ScannedAlbum& album);
 
 } // namespace mxz

@@ -18,7 +18,6 @@ private slots:
     void trier_pages_order();
     void packs_data();
     void packs();
-    void pack_items();
 };
 
 void TestPagesAndPacks::trier_pages_order_data()
@@ -84,20 +83,6 @@ void TestPagesAndPacks::packs()
     AlbumAccess access(tmp.filePath("tmp/"));
     QCOMPARE(Gestion_Packs(zip, access), members);
     QCOMPARE(Gestion_Packs(rar[0], access), members);
-}
-
-void TestPagesAndPacks::pack_items()
-{
-    const QList<AlbumPackItem> items =
-        albums_pack("/bd/Odd|name.cbz", {"T1/01.jpg", "Cycle/T?2/01.jpg"}, 3000.0);
-    QCOMPARE(items.size(), 2);
-    QCOMPARE(items[0].caption, QStringLiteral("T1"));
-    QCOMPARE(items[0].taille, 1500.0);
-    QCOMPARE(items[0].image_index, 2);
-    QCOMPARE(items[0].locator, QStringLiteral(">/bd/Odd%7Cname.cbz|T1/01.jpg"));
-    QCOMPARE(items[1].caption, QStringLiteral("T?2"));
-    QCOMPARE(items[1].locator, QStringLiteral(">/bd/Odd%7Cname.cbz|Cycle/T%3F2/01.jpg"));
-    QVERIFY(albums_pack("/bd/x.cbz", {}, 10).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPagesAndPacks)

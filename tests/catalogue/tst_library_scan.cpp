@@ -227,9 +227,20 @@ private slots:
     void pack_members_share_the_size()
     {
         QTemporaryDir dir;
-        make_tree(dir.path(), {"S/pack.cbz:1000"});
+        make_tree(dir.path(), {"S/pack.cbz:1000", "P/Odd|name.cbz:3000"});
         AlbumScanOptions opt;
-        opt.gestion_packs = [](const QString&) { return QStringList{"T1/01.jpg", "T2/01.jpg"}; };
+        opt.gestion_packs = [](const QString& path) {
+            return path.endsWith(u"pack.cbz") ? QStringList{"T1/01.jpg", "T2/01.jpg"}
+                                              : QStringList{"T1/01.jpg", "Cycle/T?2/01.jpg"};
+        };
+        QList<ListItem> items = albums_to_items(ScanAlbums(dir.path() + "/P", opt), QLocale::c());
+        sort_list_items(items, list_collator(QLocale::c()));
+        QStringList odd;
+        for (const ListItem& it : items)
+            if (it.sub_item(1).contains(u"Odd"))
+                odd.append(it.caption + u' ' + it.sub_item(0) + u' ' + QString(it.sub_item(1)).replace(dir.path(), "$"));
+        QCOMPARE(odd, (QStringList{"T1 1,500 >$/P/Odd%7Cname.cbz|T1/01.jpg",
+                                   "T?2 1,500 >$/P/Odd%7Cname.cbz|Cycle/T%3F2/01.jpg"}));
         const std::vector<ScannedAlbum> a = ScanAlbums(dir.path() + "/S", opt);
         QCOMPARE(a.size(), size_t(2));
         QCOMPARE(a[0].caption, QStringLiteral("T1"));
