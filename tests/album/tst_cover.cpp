@@ -104,6 +104,20 @@ private slots:
         QCOMPARE(Jaquette_fichier(access, dir.filePath("missing.cbz")), QStringLiteral("0"));
     }
 
+    void ace_cover()
+    {
+        const QString ace = QStringLiteral(MXZ_FIXTURES_DIR "/ace/v2/dir2.ace");
+        if (!QFile::exists(ace))
+            QSKIP("shared fixtures missing");
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("tmp"));
+        AlbumAccess access(dir.filePath("tmp/"));
+        const QString cover = Jaquette_fichier(access, ace);
+        QCOMPARE(QFileInfo(cover).fileName(), QStringLiteral("gtkam-folder-camera.png"));
+        QVERIFY(cover.startsWith(dir.filePath("tmp/")));
+        QVERIFY(!QImage(cover).isNull());
+    }
+
     void pdf_cover_is_the_first_picture_of_page_one()
     {
         QTemporaryDir dir;
