@@ -707,7 +707,6 @@ void TMxz_Viewer::show_at_start()
     case 2: showMaximized(); break;
     default: show(); break;
     }
-    shown_once_ = true;
 }
 
 void TMxz_Viewer::closeEvent(QCloseEvent* e)
@@ -1206,7 +1205,6 @@ void TMxz_Viewer::ouvrir_album_selectionne()
 
 void TMxz_Viewer::Load_Img(const QString& path)
 {
-    const bool keep = action("AffichagePhotosProportionnel1")->isChecked();
     try {
         QImage decoded;
         // Decode for the largest box the cover may take here.
@@ -1223,7 +1221,6 @@ void TMxz_Viewer::Load_Img(const QString& path)
         couverture_decodee_ = path;
         if (scan_cd_en_cours)
             return;
-        (void)keep;
         DimensionsPreview();
         // The panel takes the colour of the cover's corner.
         const QImage shown = Preview->pixmap().toImage();

@@ -188,7 +188,6 @@ private:
     QMenu* Profils_ = nullptr;
     QMenu* Langue1_ = nullptr;
     bool activation_lue_ = false;
-    bool shown_once_ = false;
 };
 
 } // namespace mxz
