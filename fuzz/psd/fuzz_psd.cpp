@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the PSD reader: it must return a picture or
 // nothing, never crash, never read outside the input.
 #include "album/imaging/psd_reader.h"
+#include "../touch_pixels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,12 +10,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QImage img =
         mxz::read_psd(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
-    // Read every pixel so a half-initialised picture shows up under the sanitizers.
-    quint32 sum = 0;
-    for (int y = 0; y < img.height(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            sum += row[x];
-    }
-    return sum == 0x12345678u ? 0 : 0;
+    return touch_pixels(img);
 }
