@@ -13,6 +13,9 @@ struct ResultatExtraction
 {
     bool ok = false;
     int fichiers_ecrits = 0;
+    int entrees_en_echec = 0;  // entries that were wanted but left no file
+    bool disque_plein = false; // stopped: no room left for the next entry
+    QString erreur;            // why it stopped, when it stopped early
 };
 
 // One archive family as the album code uses it: the entry list in archive

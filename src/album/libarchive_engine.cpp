@@ -1,17 +1,15 @@
 #include "album/libarchive_engine.h"
 
+#include "album/entry_writer.h"
 #include "album/rar_volumes.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -67,23 +65,6 @@ QString entry_name(archive_entry* e)
     return name;
 }
 
-// Path below the destination with every component that could climb out of
-// it removed: empty, "." and ".." components and a leading drive prefix.
-QString safe_relative_path(const QString& name)
-{
-    QStringList kept;
-    const QStringList parts = name.split(u'/');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& p = parts[i];
-        if (p.isEmpty() || p == u"." || p == u"..")
-            continue;
-        if (kept.isEmpty() && p.size() == 2 && p[1] == u':' && p[0].isLetter())
-            continue;
-        kept << p;
-    }
-    return kept.join(u'/');
-}
-
 class Selection
 {
 public:
@@ -115,12 +96,42 @@ private:
     QStringList prefixes_;
 };
 
-bool make_parent_folders(const QString& root, const QString& relative)
+enum class Copy
 {
-    const qsizetype slash = relative.lastIndexOf(u'/');
-    if (slash < 0)
-        return true;
-    return QDir(root).mkpath(relative.left(slash));
+    Ok,
+    ReadFailed,
+    Fatal,
+    WriteFailed
+};
+
+// Hands the current entry's data to the writer, holes included (as zeros).
+Copy copy_data(archive* a, EntryWriter& out)
+{
+    static const char zeros[1 << 16] = {};
+    std::int64_t at = 0;
+    for (;;) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int r = archive_read_data_block(a, &block, &size, &offset);
+        if (r == ARCHIVE_EOF)
+            return Copy::Ok;
+        // A warning on data means it is wrong: a bad checksum, or a size
+        // other than the one declared.
+        if (r != ARCHIVE_OK)
+            return r == ARCHIVE_FATAL ? Copy::Fatal : Copy::ReadFailed;
+        if (offset < at)
+            return Copy::ReadFailed;
+        while (at < offset) {
+            const auto n = static_cast<size_t>(std::min<std::int64_t>(offset - at, sizeof zeros));
+            if (!out.write(zeros, n))
+                return Copy::WriteFailed;
+            at += static_cast<std::int64_t>(n);
+        }
+        if (!out.write(block, size))
+            return Copy::WriteFailed;
+        at += static_cast<std::int64_t>(size);
+    }
 }
 
 } // namespace
@@ -157,14 +168,18 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
     const bool keep_folders = famille_ == Famille::Rar;
     const Selection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
     Reader a = open_reader(path, famille_, wanted.only_exact() ? kSmallBlock : kBigBlock);
-    if (!a || !QDir().mkpath(destination))
+    if (!a)
+        return res;
+    EntryWriter out(destination);
+    if (!out.is_open())
         return res;
     res.ok = true;
-    QString root = destination;
-    if (!root.endsWith(u'/'))
-        root += u'/';
     qsizetype exact_found = 0;
     int failures = 0;
+    const auto entry_failed = [&res] {
+        res.ok = false;
+        ++res.entrees_en_echec;
+    };
 
     archive_entry* e = nullptr;
     for (;;) {
@@ -176,7 +191,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             break;
         }
         if (r < ARCHIVE_WARN) {
-            res.ok = false;
+            entry_failed();
             if (++failures > 16)
                 break;
             continue;
@@ -188,51 +203,45 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             continue;
         const mode_t type = archive_entry_filetype(e);
         if (type == AE_IFDIR) {
-            if (keep_folders) {
-                const QString rel = safe_relative_path(name);
-                if (!rel.isEmpty())
-                    QDir(root).mkpath(rel);
-            }
+            if (keep_folders && !EntryWriter::safe_relative_path(name).isEmpty())
+                out.make_folder(name);
             continue;
         }
         // Links and special files are never created.
         if (type != AE_IFREG || archive_entry_hardlink(e) || archive_entry_symlink(e))
             continue;
         if (archive_entry_is_encrypted(e)) {
-            res.ok = false;
+            entry_failed();
             continue;
         }
 
-        QString rel = safe_relative_path(name);
+        QString rel = EntryWriter::safe_relative_path(name);
         if (!keep_folders)
             rel = rel.mid(rel.lastIndexOf(u'/') + 1);
-        if (rel.isEmpty() || !make_parent_folders(root, rel)) {
-            res.ok = false;
-            continue;
-        }
-        const QByteArray target = QFile::encodeName(root + rel);
-        // O_NOFOLLOW: a link already lying in the destination is not a way out.
-        const int fd =
-            ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            res.ok = false;
-            continue;
-        }
-        const int w = archive_read_data_into_fd(a.get(), fd);
-        ::close(fd);
-        if (w < ARCHIVE_WARN) {
-            // A damaged or undecodable entry leaves no half page behind.
-            ::unlink(target.constData());
-            res.ok = false;
-            if (w == ARCHIVE_FATAL)
+        const std::int64_t declared = archive_entry_size_is_set(e) ? archive_entry_size(e) : -1;
+        if (rel.isEmpty() || !out.begin(rel, declared)) {
+            entry_failed();
+            if (out.disk_full())
                 break;
-        } else {
+            continue;
+        }
+        const Copy c = copy_data(a.get(), out);
+        if (c == Copy::Ok && out.commit()) {
             ++res.fichiers_ecrits;
+        } else {
+            // A damaged, oversized or unwritable entry leaves no file behind.
+            out.abandon();
+            entry_failed();
+            if (c == Copy::Fatal || out.disk_full())
+                break;
         }
         battre();
         if (wanted.only_exact() && ++exact_found >= wanted.exact_count() && !keep_folders)
             break;
     }
+    res.disque_plein = out.disk_full();
+    if (res.disque_plein)
+        res.erreur = out.error_string();
     return res;
 }
 
