@@ -2,6 +2,7 @@
 
 #include "album/entry_writer.h"
 #include "album/rar_volumes.h"
+#include "platform/regular_file.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -41,8 +42,12 @@ Reader open_reader(const QString& path, LibarchiveEngine::Famille famille, size_
         famille == LibarchiveEngine::Famille::Rar ? volumes_rar(path) : QStringList{path};
     std::vector<QByteArray> encoded;
     std::vector<const char*> names;
-    for (const QString& f : files)
+    for (const QString& f : files) {
+        // A FIFO or a device named like a volume would block the reader.
+        if (!is_regular_file(f))
+            return {};
         encoded.push_back(QFile::encodeName(f));
+    }
     for (const QByteArray& b : encoded)
         names.push_back(b.constData());
     names.push_back(nullptr);
