@@ -57,20 +57,28 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
         const QStringList sel = pack_folder.isEmpty()
                                     ? QStringList{}
                                     : QStringList{pack_folder + QStringLiteral("*.*")};
-        if (!zip_->extraire(album, rep_travail_, sel).ok)
+        const ResultatExtraction r = zip_->extraire(album, rep_travail_, sel);
+        if (r.disque_plein)
+            avertir(messages_.disque_plein, messages_.erreur);
+        else if (!r.ok)
             avertir(album, messages_.erreur);
         break;
     }
-    case AlbumKind::Rar:
-        if (!rar_->extraire(album, rep_travail_, {}).ok)
+    case AlbumKind::Rar: {
+        const ResultatExtraction r = rar_->extraire(album, rep_travail_, {});
+        if (r.disque_plein)
+            avertir(messages_.disque_plein, messages_.erreur);
+        else if (!r.ok)
             avertir(album, messages_.erreur_ouverture);
         break;
+    }
     case AlbumKind::Ace:
         if (!ace_) {
             avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
             return res;
         }
-        ace_->extraire(album, rep_travail_, {});
+        if (ace_->extraire(album, rep_travail_, {}).disque_plein)
+            avertir(messages_.disque_plein, messages_.erreur);
         break;
     case AlbumKind::Dossier:
         res.mode = QStringLiteral("comp");

@@ -19,6 +19,7 @@ struct MessagesAlbum
     QString dll_introuvable = QStringLiteral("dll introuvable");
     QString erreur_minuscule = QStringLiteral("erreur");
     QString fichier_introuvable = QStringLiteral("Fichier introuvable");
+    QString disque_plein = QStringLiteral("Impossible d'écrire sur le disque local");
 };
 
 // What the viewer gets back from extraire_album.
