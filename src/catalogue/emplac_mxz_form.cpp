@@ -181,9 +181,9 @@ TEmplac_mxz::~TEmplac_mxz() = default;
 
 void TEmplac_mxz::FormCreate()
 {
-    const TabBarBatch batch(Table);
-    for (int n = 1; n <= catalogue_.profiles().count(); ++n)
-        ajouter_onglet(n, QStringLiteral("Profil%1").arg(n));
+    // The tabs, one per Profile, are made at the first showing, which sets
+    // their names anyway: a tab bar lays out all its tabs at each insertion,
+    // and thousands of Profiles would hold up the program's start.
 }
 
 QListWidget* TEmplac_mxz::ajouter_onglet(int n, const QString& caption)
