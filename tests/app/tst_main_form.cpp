@@ -1,3 +1,4 @@
+#include "app/application_names.h"
 #include "app/main_form.h"
 #include "platform/ini_file.h"
 
@@ -92,6 +93,17 @@ private slots:
         // The new Profile was scanned (nothing) and its list written.
         QVERIFY(QFile::exists(HomeFolder(dir.path()).profile_list_file(0)));
         QCOMPARE(w.menu_profils()->actions().size(), 0);
+    }
+
+    // The platform adds the application's display name to captions that do
+    // not end with it: none is set, so the caption reads as designed.
+    void caption_is_shown_as_set()
+    {
+        nommer_application();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+        QTemporaryDir dir;
+        TMxz_Viewer w(HomeFolder(dir.path()), QString());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Norvane Mxz Zuvariru - Quillet Edition"));
     }
 
     void components_carry_their_names()
