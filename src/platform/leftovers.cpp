@@ -16,6 +16,16 @@ QString without_slash(QString p)
     return p;
 }
 
+// Regular files only: links and special files are never touched.
+void remove_matching_files(const QDir& dir, const QRegularExpression& pattern)
+{
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!pattern.match(fi.fileName()).hasMatch() || fi.isSymLink() || !fi.isFile())
+            continue;
+        QFile::remove(fi.filePath());
+    }
+}
+
 } // namespace
 
 void remove_leftovers(const HomeFolder& home, const QString& own_work_folder)
@@ -63,11 +73,11 @@ void remove_leftovers(const HomeFolder& home, const QString& own_work_folder)
     const QRegularExpression temp_name(
         QStringLiteral("^\\.?") + base +
         QStringLiteral("(\\.ini|[0-9]+\\.bdlist)[.~][A-Za-z0-9._~-]*$"));
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!temp_name.match(fi.fileName()).hasMatch() || fi.isSymLink() || !fi.isFile())
-            continue;
-        QFile::remove(fi.filePath());
-    }
+    remove_matching_files(dir, temp_name);
+    // and beside the CD catalogue files.
+    static const QRegularExpression cd_temp_name(
+        QStringLiteral("^.+\\.bdlst[.~][A-Za-z0-9._~-]*$"));
+    remove_matching_files(QDir(home.archive_folder()), cd_temp_name);
 }
 
 } // namespace mxz
