@@ -73,7 +73,10 @@ private slots:
     void first_run_defaults()
     {
         QTemporaryDir dir;
+        // What an interrupted save left behind goes at start.
+        write_bytes(dir.filePath("mxzzuvariru.ini.Ab12Cd"), "[config]\n");
         TMxz_Viewer w(HomeFolder(dir.path()), QString());
+        QVERIFY(!QFile::exists(dir.filePath("mxzzuvariru.ini.Ab12Cd")));
         QCOMPARE(w.width(), 640);
         QCOMPARE(w.height(), 480);
         QCOMPARE(w.ratio_image, 0.5);
