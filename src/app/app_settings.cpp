@@ -2,21 +2,54 @@
 
 #include "platform/ini_file.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace mxz {
+
+namespace {
+
+// A share of the window: from 0 (read as 0.01) to below 1.
+double read_ratio(const IniFile& ini, QStringView key, double def)
+{
+    const double r = ini.read_float(u"config", key, def);
+    if (!std::isfinite(r) || r < 0 || r >= 1)
+        return def;
+    return r == 0 ? 0.01 : r;
+}
+
+int read_positive(const IniFile& ini, QStringView section, QStringView key, int def)
+{
+    const int v = ini.read_int(section, key, def);
+    return v > 0 ? v : def;
+}
+
+} // namespace
 
 void AppSettings::read_layout(const IniFile& ini)
 {
-    ratio_panel_img = ini.read_float(u"config", u"ratio_panel_img", 0.5);
-    ratio_panel_mxz = ini.read_float(u"config", u"ratio_panel_mxz", 0.25);
-    if (ratio_panel_img == 0)
-        ratio_panel_img = 0.01;
-    if (ratio_panel_mxz == 0)
-        ratio_panel_mxz = 0.01;
-    width = ini.read_int(u"screen", u"width", 640);
-    height = ini.read_int(u"screen", u"height", 480);
+    ratio_panel_img = read_ratio(ini, u"ratio_panel_img", 0.5);
+    ratio_panel_mxz = read_ratio(ini, u"ratio_panel_mxz", 0.25);
+    width = read_positive(ini, u"screen", u"width", 640);
+    height = read_positive(ini, u"screen", u"height", 480);
     top = ini.read_int(u"screen", u"top", 0);
     left = ini.read_int(u"screen", u"left", 0);
     state = ini.read_int(u"screen", u"state", 0);
+    if (state < 0 || state > 2)
+        state = 0;
+}
+
+void AppSettings::clamp_to_screen(const QRect& available)
+{
+    if (available.isEmpty())
+        return;
+    width = std::clamp(width, 1, available.width());
+    height = std::clamp(height, 1, available.height());
+    // 64-bit sums: a stored edge near the int limit must not overflow.
+    left = int(std::clamp<qint64>(left, available.left(),
+                                  qint64(available.left()) + available.width() - width));
+    top = int(std::clamp<qint64>(top, available.top(),
+                                 qint64(available.top()) + available.height() - height));
 }
 
 void AppSettings::read_preliminary(const IniFile& ini)
@@ -29,8 +62,8 @@ void AppSettings::read_preliminary(const IniFile& ini)
     mxz = ini.read_string(u"config", u"mxz", {});
     activeprofil = ini.read_int(u"config", u"activeprofil", 0);
     alternative = ini.read_string(u"config", u"alternative", {});
-    // Written as a float; read back as a whole number.
-    racine = int(ini.read_float(u"config", u"racine", -2));
+    // Written as a float ("-1" or "-2"); anything but -1 is the default mode.
+    racine = ini.read_float(u"config", u"racine", -2) == -1 ? -1 : -2;
 }
 
 void AppSettings::read_activation(const IniFile& ini)
@@ -50,7 +83,8 @@ void AppSettings::read_activation(const IniFile& ini)
     album_back = ini.read_colour(u"font", u"AlbumBackColor", album_back);
     serie_active_back = ini.read_colour(u"font", u"SerueActiveBackColor", serie_active_back);
     font_name = ini.read_string(u"font", u"ListFontName", font_name);
-    list_font_size = ini.read_int(u"font", u"ListFontSize", list_font_size);
+    list_font_size =
+        std::clamp(ini.read_int(u"font", u"ListFontSize", list_font_size), 0, kMaxFontSize);
     charset = ini.read_int(u"font", u"Charset", charset);
 }
 
@@ -66,6 +100,7 @@ void AppSettings::read_viewer(const IniFile& ini)
     affnumpag = ini.read_bool(u"viewer", u"affnumpag", true);
     viewer_lanczos = ini.read_bool(u"viewer", u"lanczos", true);
     lg_zoom = ini.read_int(u"viewer", u"lg_zoom", -1);
+    viewer_read = true;
 }
 
 void AppSettings::write_all(IniFile& ini) const
@@ -87,22 +122,25 @@ void AppSettings::write_all(IniFile& ini) const
     ini.write_string(u"lastBD", u"last_icon_string", last_icon_string);
     ini.write_string(u"lastBD", u"serie", last_serie);
     ini.write_string(u"lastBD", u"last_name", last_name);
-    ini.write_bool(u"viewer", u"elargir", elargir);
-    ini.write_int(u"viewer", u"rouge", rouge);
-    ini.write_int(u"viewer", u"vert", vert);
-    ini.write_int(u"viewer", u"bleu", bleu);
-    ini.write_int(u"viewer", u"rotation_90", rotation_90);
-    ini.write_int(u"viewer", u"duree_timer", duree_timer);
-    ini.write_int(u"viewer", u"double_page", double_page ? 1 : 0);
-    ini.write_bool(u"viewer", u"affnumpag", affnumpag);
-    ini.write_bool(u"viewer", u"lanczos", viewer_lanczos);
-    ini.write_int(u"viewer", u"lg_zoom", lg_zoom);
+    if (viewer_read) {
+        ini.write_bool(u"viewer", u"elargir", elargir);
+        ini.write_int(u"viewer", u"rouge", rouge);
+        ini.write_int(u"viewer", u"vert", vert);
+        ini.write_int(u"viewer", u"bleu", bleu);
+        ini.write_int(u"viewer", u"rotation_90", rotation_90);
+        ini.write_int(u"viewer", u"duree_timer", duree_timer);
+        ini.write_int(u"viewer", u"double_page", double_page ? 1 : 0);
+        ini.write_bool(u"viewer", u"affnumpag", affnumpag);
+        ini.write_bool(u"viewer", u"lanczos", viewer_lanczos);
+        ini.write_int(u"viewer", u"lg_zoom", lg_zoom);
+    }
     ini.write_int(u"screen", u"state", state);
     ini.write_int(u"screen", u"width", width);
     ini.write_int(u"screen", u"height", height);
     ini.write_int(u"screen", u"top", top);
     ini.write_int(u"screen", u"left", left);
-    ini.write_string(u"config", u"mxz", mxz);
+    if (mxz_parsed)
+        ini.write_string(u"config", u"mxz", mxz);
     ini.write_int(u"config", u"activeprofil", activeprofil);
     ini.write_int(u"screen", u"state", state);
     ini.write_colour(u"font", u"SerieTxtColor", serie_txt);

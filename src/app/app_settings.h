@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 namespace mxz {
@@ -12,14 +13,14 @@ class IniFile;
 struct AppSettings
 {
     // [config]
-    QString mxz;               // every Profile, "*"-joined
+    QString mxz; // every Profile, "*"-joined
     int activeprofil = 0;
-    QString alternative;       // external viewers, "?"-joined
-    int racine = -2;           // series mode
-    bool affich = true;        // keep cover proportions
-    bool auto_load = false;    // rescan at start instead of loading the list
+    QString alternative;    // external viewers, "?"-joined
+    int racine = -2;        // series mode
+    bool affich = true;     // keep cover proportions
+    bool auto_load = false; // rescan at start instead of loading the list
     bool packs = false;
-    bool lanczos = true;       // quality cover
+    bool lanczos = true; // quality cover
     double ratio_panel_img = 0.5;
     double ratio_panel_mxz = 0.25;
     // [Affichage]
@@ -32,11 +33,11 @@ struct AppSettings
     QString langue = QStringLiteral("English");
     // [font]
     QColor serie_txt = QColor(255, 255, 0), album_txt = QColor(0, 255, 0),
-           serie_active_txt = QColor(192, 192, 192), serie_back = Qt::black,
-           album_back = Qt::black, serie_active_back = Qt::black;
-    int list_font_size = 0;     // 0: the current size
-    int charset = 1;            // default character set
-    QString font_name;          // empty: the current face
+           serie_active_txt = QColor(192, 192, 192), serie_back = Qt::black, album_back = Qt::black,
+           serie_active_back = Qt::black;
+    int list_font_size = 0; // 0: the current size
+    int charset = 1;        // default character set
+    QString font_name;      // empty: the current face
     // [viewer]
     bool elargir = false;
     int rouge = 0, vert = 0, bleu = 0;
@@ -47,16 +48,30 @@ struct AppSettings
     bool viewer_lanczos = true;
     int lg_zoom = -1;
 
+    // Set once the Profiles were parsed in this run.  A run started with a
+    // file never parses them: the stored value is then left as it is.
+    bool mxz_parsed = false;
+    // Set once the viewer's keys were read in this run; a run that never
+    // opened the viewer leaves them as they are.
+    bool viewer_read = false;
+
+    // Largest list font size the font window offers.
+    static constexpr int kMaxFontSize = 46;
+
     // Creation: the split ratios (a stored 0 becomes 0.01) and the window
-    // placement.
+    // placement.  Values out of their range, unparsable or not finite give
+    // the default.
     void read_layout(const IniFile& ini);
+    // Keeps the window's size and place within the screen's available area.
+    void clamp_to_screen(const QRect& available);
     // Preliminary loading: [lastBD] and the [config] texts.
     void read_preliminary(const IniFile& ini);
     // First activation: toggles, bars, language, colours and list font.
     void read_activation(const IniFile& ini);
     // The viewer's own keys.
     void read_viewer(const IniFile& ini);
-    // Exit: every key, in the order the file has always had them.
+    // Exit: every key, in the order the file has always had them (the
+    // Profiles and the viewer's keys only when this run read them).
     void write_all(IniFile& ini) const;
 };
 

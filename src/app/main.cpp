@@ -1,5 +1,6 @@
 #include "about/apropos_form.h"
 #include "about/infos_form.h"
+#include "app/application_names.h"
 #include "app/main_form.h"
 #include "catalogue/emplac_mxz_form.h"
 #include "cdarchive/scan_cds_form.h"
@@ -18,8 +19,7 @@ using namespace mxz;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("mxzzuvariru"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Norvane Mxz Zuvariru"));
+    nommer_application();
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Exactly one argument names an album to open; anything else is a plain start.

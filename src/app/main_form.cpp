@@ -10,6 +10,7 @@
 #include "app/intro_form.h"
 #include "catalogue/library_scan.h"
 #include "platform/ini_file.h"
+#include "platform/leftovers.h"
 #include "viewer/visualisation_form.h"
 
 #include <QAction>
@@ -161,6 +162,10 @@ TMxz_Viewer::TMxz_Viewer(HomeFolder home, const QString& file_argument, QWidget*
         const IniFile ini(home_.settings_file());
         settings.read_layout(ini);
     }
+    // A stored size larger than the screen would cost its full area in
+    // memory at every start.
+    if (QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen())
+        settings.clamp_to_screen(sc->availableGeometry());
     ratio_image = settings.ratio_panel_img;
     ratio_albums = settings.ratio_panel_mxz;
     resize(settings.width, settings.height);
@@ -200,7 +205,7 @@ void TMxz_Viewer::build_layout()
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
 
-    Separation_droite = new QSplitter(Qt::Horizontal, this);
+    Separation_droite = new LockableSplitter(Qt::Horizontal, this);
     Separation_droite->setObjectName(QStringLiteral("Separation_droite"));
     Separation_droite->setChildrenCollapsible(false);
     Splitter1 = new QSplitter(Qt::Vertical, Separation_droite);
@@ -333,10 +338,8 @@ void TMxz_Viewer::build_actions_and_menus()
     connect(racines, &QAction::toggled, this, [this](bool on) {
         catalogue_->mode_series = on ? kSeriesRootFolders : kSeriesEveryFolder;
     });
-    connect(prop, &QAction::toggled, this, [this](bool on) {
-        if (Separation_droite->count() > 1)
-            Separation_droite->handle(1)->setVisible(!on);
-    });
+    connect(prop, &QAction::toggled, this,
+            [this](bool on) { Separation_droite->set_handles_locked(on); });
     connect(prop, &QAction::triggered, this, [this] { DimensionsPreview(); });
 
     QMenu* aff = bar->addMenu(t("Affichage"));
@@ -431,12 +434,14 @@ void TMxz_Viewer::chargements_preliminaires()
     if (fichier_argument == u" ") {
         catalogue_->profiles().profils_lire(settings.mxz);
         settings.mxz = catalogue_->profils_valeur();
+        settings.mxz_parsed = true;
         menu_profils_construire();
         colonnes_creation();
     }
     work_lock_ = std::make_unique<WorkFolderLock>(home_.folder());
     rep_travail = work_lock_->path();
     effacer_dir(rep_travail);
+    remove_leftovers(home_, rep_travail);
     album_access_ = std::make_unique<AlbumAccess>(rep_travail);
     album_access_->set_avertir([this](const QString& text, const QString& title) {
         QMessageBox::warning(this, title, text);
@@ -681,10 +686,16 @@ void TMxz_Viewer::menu_profils_construire()
 {
     Profils_->clear();
     const bool cds = !QDir(home_.archive_folder()).entryList({QStringLiteral("*.bdlst")}, QDir::Files).isEmpty();
+    QList<QAction*> items;
     for (const QString& caption : catalogue_->profiles().menu_captions(cds)) {
-        QAction* a = Profils_->addAction(caption);
+        // A menu reads "&" as a shortcut mark; the name shows as typed and
+        // the item keeps it as its data.
+        auto* a = new QAction(QString(caption).replace(u'&', QStringLiteral("&&")), Profils_);
+        a->setData(caption);
         a->setCheckable(true);
+        items.append(a);
     }
+    Profils_->addActions(items);
     menu_profils_cocher();
 }
 
@@ -693,8 +704,11 @@ void TMxz_Viewer::menu_profils_cocher()
     catalogue_->clamp_profil_actif();
     const QString name = catalogue_->profiles().count() ? catalogue_->profiles().name(catalogue_->profil_actif)
                                                         : QString();
-    for (QAction* a : Profils_->actions())
-        a->setChecked(a->text() == name || a->text() == name + u'+');
+    const QString with_cds = name + u'+';
+    for (QAction* a : Profils_->actions()) {
+        const QString caption = a->data().toString();
+        a->setChecked(caption == name || caption == with_cds);
+    }
 }
 
 void TMxz_Viewer::show_at_start()
@@ -741,7 +755,9 @@ void TMxz_Viewer::quitter()
         settings.top = g.top();
         settings.left = g.left();
     }
-    if (catalogue_->profiles().count() || !settings.mxz.isEmpty())
+    // A run that never parsed the Profiles (a start with a file) keeps the
+    // stored value as it is.
+    if (settings.mxz_parsed)
         settings.mxz = catalogue_->profils_valeur();
 
     IniFile ini(home_.settings_file());
@@ -790,7 +806,7 @@ void TMxz_Viewer::build_list_commands()
     connect(action("Rechercherunesrie1"), &QAction::triggered, this, &TMxz_Viewer::ouvrir_recherche);
     connect(action("Gestiondespacks1"), &QAction::triggered, this, &TMxz_Viewer::chk_gest_packs);
     connect(Profils_, &QMenu::triggered, this,
-            [this](QAction* a) { clic_menu_profil_dynamique(a->text()); });
+            [this](QAction* a) { clic_menu_profil_dynamique(a->data().toString()); });
 
     // The album context menu.
     popup_album = new QMenu(this);
@@ -929,10 +945,14 @@ void TMxz_Viewer::clic_serie()
     }
     dans_selection_ = false;
     all_enabled_management();
-    if (n > 0)
+    if (n > 0) {
         Fichier->setText(texte_fichier(caption, n, messages));
-    else
+    } else {
         Fichier->clear();
+        // The Series was deleted: no other row may look selected, or clicking
+        // it would not list its albums.
+        ListSeries->selectionModel()->clear();
+    }
     if (!focus_en_cours && !scan_cd_en_cours && catalogue_->albums().count() > 0)
         selectionner(ListAlbums, 0);
 }
@@ -961,10 +981,10 @@ void TMxz_Viewer::clic_albums()
             }
         }
         all_enabled_management();
-        if (!taille_couverture.isEmpty())
-            catalogue_->set_status(3, messages.str_resolution + u' ' +
-                                          QString::number(taille_couverture.width()) + u'*' +
-                                          QString::number(taille_couverture.height()));
+        // The size of the picture shown: 0*0 for an empty one.
+        const QSize shown = taille_couverture.isValid() ? taille_couverture : QSize(0, 0);
+        catalogue_->set_status(3, messages.str_resolution + u' ' + QString::number(shown.width()) +
+                                      u'*' + QString::number(shown.height()));
     }
     depuis_serie = false;
 }
@@ -1211,7 +1231,7 @@ void TMxz_Viewer::Load_Img(const QString& path)
         const QSize box(std::max(width() / 2, Panel_image->width()), Panel_image->height());
         if (!decoder_couverture(path, box, decoded)) {
             image_couverture = QImage();
-            taille_couverture = QSize();
+            taille_couverture = QSize(0, 0);
             couverture_decodee_.clear();
             Preview->clear();
             return;
@@ -1238,8 +1258,7 @@ void TMxz_Viewer::DimensionsPreview()
     if (premier_demarrage)
         return;
     const bool keep = action("AffichagePhotosProportionnel1")->isChecked();
-    if (Separation_droite->count() > 1)
-        Separation_droite->handle(1)->setVisible(!keep);
+    Separation_droite->set_handles_locked(keep);
     if (image_couverture.isNull()) {
         colonnes();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/app_settings.h"
 #include "app/intro_form.h"
+#include "app/lockable_splitter_form.h"
 #include "catalogue/catalogue.h"
 #include "i18n/message_table.h"
 #include "platform/home_folder.h"
@@ -74,7 +75,7 @@ public:
     QWidget* Panel_mxz = nullptr;
     QLabel* Fichier = nullptr;
     QTreeView* ListAlbums = nullptr;
-    QSplitter* Separation_droite = nullptr;
+    LockableSplitter* Separation_droite = nullptr;
     QWidget* Panel_image = nullptr;
     QLabel* Preview = nullptr;
     QStatusBar* Status = nullptr;

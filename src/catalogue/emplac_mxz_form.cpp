@@ -19,9 +19,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace mxz {
 
@@ -42,6 +45,35 @@ QString tab_text(const QString& caption)
     QString t = caption;
     return t.replace(u'&', QStringLiteral("&&"));
 }
+
+// The tab bar lays out every tab again after each change while it is
+// shown: many changes in a row are made with the bar hidden, so that it is
+// laid out once at the end.
+class TabBarBatch
+{
+public:
+    explicit TabBarBatch(QTabWidget* tabs)
+        : tabs_(tabs), bar_(tabs->tabBar()), shown_(!bar_->isHidden())
+    {
+        bar_->hide();
+    }
+    ~TabBarBatch()
+    {
+        if (!shown_)
+            return;
+        bar_->show();
+        // The tab widget places its bar again now, not at the next pass.
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(tabs_, &relayout);
+    }
+    TabBarBatch(const TabBarBatch&) = delete;
+    TabBarBatch& operator=(const TabBarBatch&) = delete;
+
+private:
+    QTabWidget* tabs_;
+    QTabBar* bar_;
+    bool shown_;
+};
 
 } // namespace
 
@@ -149,8 +181,9 @@ TEmplac_mxz::~TEmplac_mxz() = default;
 
 void TEmplac_mxz::FormCreate()
 {
-    for (int n = 1; n <= catalogue_.profiles().count(); ++n)
-        ajouter_onglet(n, QStringLiteral("Profil%1").arg(n));
+    // The tabs, one per Profile, are made at the first showing, which sets
+    // their names anyway: a tab bar lays out all its tabs at each insertion,
+    // and thousands of Profiles would hold up the program's start.
 }
 
 QListWidget* TEmplac_mxz::ajouter_onglet(int n, const QString& caption)
@@ -236,6 +269,7 @@ void TEmplac_mxz::FormActivate()
     setEnabled(true);
     Profiles& profiles = catalogue_.profiles();
 
+    std::optional<TabBarBatch> batch(Table);
     // The tabs follow the Profiles, however many there are now.
     while (Table->count() > profiles.count()) {
         QWidget* page = Table->widget(Table->count() - 1);
@@ -273,6 +307,7 @@ void TEmplac_mxz::FormActivate()
         list->addItems(profiles.folders(k));
         set_caption(k, profiles.name(k));
     }
+    batch.reset();
 
     catalogue_.clamp_profil_actif();
     if (profiles.count())

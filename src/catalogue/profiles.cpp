@@ -1,8 +1,12 @@
 #include "catalogue/profiles.h"
 
+#include "platform/list_model.h"
 #include "platform/name_codec.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <vector>
 
 namespace mxz {
 
@@ -67,11 +71,24 @@ QStringList Profiles::menu_captions(bool cd_catalogues_exist) const
             continue;
         captions.append(name(k) + (cds_referenced(k) ? QStringLiteral("+") : QString()));
     }
-    std::sort(captions.begin(), captions.end(), [](const QString& a, const QString& b) {
-        return QString::localeAwareCompare(a, b) < 0;
-    });
-    captions.erase(std::unique(captions.begin(), captions.end()), captions.end());
-    return captions;
+    // The lists' collation, through one sort key per caption; only exact
+    // duplicates are dropped.
+    const QCollator collator = list_collator(QLocale::system());
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(captions.size());
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        keys.emplace_back(collator.sortKey(captions[i]), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QStringList sorted;
+    sorted.reserve(captions.size());
+    QSet<QString> seen;
+    for (const auto& k : keys)
+        if (!seen.contains(captions[k.second])) {
+            seen.insert(captions[k.second]);
+            sorted.append(captions[k.second]);
+        }
+    return sorted;
 }
 
 int Profiles::find_by_caption(const QString& caption) const

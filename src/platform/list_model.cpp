@@ -13,7 +13,11 @@ SortedListModel::SortedListModel(int columns, QObject* parent)
 
 QCollator list_collator(const QLocale& locale)
 {
-    QCollator c(locale);
+    // The C locale (also C.UTF-8) has no word sort: its collator compares
+    // code points and its sort keys keep the case.  Names then sort with the
+    // neutral collation, as they do under any other locale.
+    QCollator c(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                 : locale);
     c.setCaseSensitivity(Qt::CaseInsensitive);
     c.setNumericMode(false);
     return c;

@@ -80,7 +80,10 @@ public:
                 return i;
         return -1;
     }
-    void select_series(const QString& caption) { w->selectionner(w->ListSeries, series_row(caption)); }
+    void select_series(const QString& caption)
+    {
+        w->selectionner(w->ListSeries, series_row(caption));
+    }
 };
 
 } // namespace
@@ -105,7 +108,8 @@ private slots:
         QCOMPARE(f.w->Fichier->text(), QStringLiteral("Vega - (1 Album)"));
         f.select_series("Orion");
         QCOMPARE(f.w->Fichier->text(), QStringLiteral("Orion - (2 Albums)"));
-        QCOMPARE(f.w->catalogue().series().item(f.series_row("Orion")).sub_item(0), QStringLiteral("2"));
+        QCOMPARE(f.w->catalogue().series().item(f.series_row("Orion")).sub_item(0),
+                 QStringLiteral("2"));
         QCOMPARE(f.w->status_panels[2]->text(), QStringLiteral("Nombre d'albums : 4"));
 
         // F6 shows the stored count again.
@@ -140,7 +144,9 @@ private slots:
         answer_next_box(box);
         f.w->RechercheSerieFind();
         QVERIFY(box.seen);
-        QCOMPARE(box.text, QString::fromUtf8("Chaîne \"Alpha\" non trouvée (Début de la liste des séries atteint)"));
+        QCOMPARE(box.text,
+                 QString::fromUtf8(
+                     "Chaîne \"Alpha\" non trouvée (Début de la liste des séries atteint)"));
         QCOMPARE(box.title, QString());
     }
 
@@ -159,7 +165,9 @@ private slots:
         QTimer::singleShot(0, [&] { answer_next_box(refusal); });
         f.w->Renommer1Click();
         QTRY_VERIFY(refusal.seen);
-        QCOMPARE(refusal.text, QString::fromUtf8("Caractère prohibé en tant que nom de CD ( \\ / : * ? \" < > | )"));
+        QCOMPARE(
+            refusal.text,
+            QString::fromUtf8("Caractère prohibé en tant que nom de CD ( \\ / : * ? \" < > | )"));
         QVERIFY(QFile::exists(f.dir.filePath("lib/Orion/T1.cbz")));
 
         answer_next_box(box, [](QWidget* w) {
@@ -171,7 +179,8 @@ private slots:
         f.w->Renommer1Click();
         QVERIFY(QFile::exists(f.dir.filePath("lib/Orion/Tome 1.cbz")));
         QCOMPARE(f.w->catalogue().albums().item(0).caption, QStringLiteral("Tome 1"));
-        QCOMPARE(f.w->catalogue().albums().item(0).sub_item(1), f.dir.filePath("lib/Orion/Tome 1.cbz"));
+        QCOMPARE(f.w->catalogue().albums().item(0).sub_item(1),
+                 f.dir.filePath("lib/Orion/Tome 1.cbz"));
 
         answer_next_box(box);
         f.w->Rpertoiresource1Click();
@@ -201,13 +210,57 @@ private slots:
         QCOMPARE(f.w->Preview->toolTip(), QStringLiteral("Visualiser \"Tome 1\"..."));
     }
 
+    // An undecodable cover shows an empty picture, and its size.
+    void resolution_of_an_undecodable_cover()
+    {
+        Fixture f;
+        QImage page(80, 120, QImage::Format_RGB32);
+        page.fill(QColor(200, 40, 40));
+        QDir().mkpath(f.dir.filePath("lib/Orion/A good"));
+        QVERIFY(page.save(f.dir.filePath("lib/Orion/A good/01.jpg"), "JPEG", 95));
+        write_bytes(f.dir.filePath("lib/Orion/B bad/01.jpg"), "not a picture");
+        f.start({});
+        f.select_series("Orion");
+        QCOMPARE(f.w->status_panels[3]->text(), QString::fromUtf8("Résolution : 80*120"));
+        f.w->selectionner(f.w->ListAlbums, 1);
+        QCOMPARE(f.w->status_panels[3]->text(), QString::fromUtf8("Résolution : 0*0"));
+        QVERIFY(f.w->Preview->pixmap().isNull());
+    }
+
+    // A Series deleted on selection leaves nothing selected, so the next
+    // click on a Series lists its albums.
+    void deleted_series_leaves_no_stale_selection()
+    {
+        Fixture f;
+        f.start({"Alpha/a.cbz", "Beta/b.cbz", "Gamma/g1.cbz", "Gamma/g2.cbz"});
+        QDir(f.dir.filePath("lib/Beta")).removeRecursively();
+        f.select_series("Beta");
+        QCOMPARE(f.series_row("Beta"), -1);
+        QCOMPARE(f.w->serie_selectionnee(), -1);
+        f.select_series("Gamma");
+        QCOMPARE(f.w->catalogue().albums().count(), 2);
+        QCOMPARE(f.w->Fichier->text(), QStringLiteral("Gamma - (2 Albums)"));
+    }
+
+    // Names sort without case under every locale, the C one included.
+    void series_sort_ignores_case()
+    {
+        Fixture f;
+        f.start({"orion2/a.cbz", "RarSet/b.cbz", "Orion/c.cbz"});
+        QStringList order;
+        for (const ListItem& it : f.w->catalogue().series().items())
+            order.append(it.caption);
+        QCOMPARE(order, (QStringList{"Orion", "orion2", "RarSet"}));
+    }
+
     void last_read_album_is_selected_at_start()
     {
         Fixture f;
         f.start({"Orion/T1.cbz", "Orion/T2.cbz", "Vega/V1.cbz"},
                 "[lastBD]\nserie=Orion?Vega\nlast_name=T2?V1\n");
         QCOMPARE(f.w->serie_selectionnee(), f.series_row("Orion"));
-        QCOMPARE(f.w->catalogue().albums().item(f.w->album_selectionne()).caption, QStringLiteral("T2"));
+        QCOMPARE(f.w->catalogue().albums().item(f.w->album_selectionne()).caption,
+                 QStringLiteral("T2"));
         QCOMPARE(f.w->Preview->toolTip(), QStringLiteral("Visualiser \"T2\"..."));
     }
 
@@ -216,10 +269,18 @@ private slots:
         Fixture f;
         write_bytes(f.dir.filePath("other/Kids/k.cbz"), QByteArray(500, 'k'));
         f.start({"Orion/T1.cbz"});
-        f.w->catalogue().profiles().profils_lire("P?0?0?" + f.dir.filePath("lib") + "*Kids?0?1?" +
+        f.w->catalogue().profiles().profils_lire("P?0?0?" + f.dir.filePath("lib") + "*R&D?0?1?" +
                                                  f.dir.filePath("other"));
         f.w->menu_profils_construire();
         QCOMPARE(f.w->menu_profils()->actions().size(), 2);
+        // "&" shows as typed, not as a shortcut mark.
+        QAction* rd = f.w->menu_profils()->actions()[1];
+        QCOMPARE(rd->text(), QStringLiteral("R&&D"));
+        rd->trigger();
+        QCOMPARE(f.w->catalogue().profil_actif, 1);
+        QVERIFY(rd->isChecked());
+        f.w->catalogue().profiles().fields(1)[0] = QStringLiteral("Kids");
+        f.w->menu_profils_construire();
         f.w->clic_menu_profil_dynamique("Kids");
         QCOMPARE(f.w->catalogue().profil_actif, 1);
         QCOMPARE(f.w->catalogue().series().item(0).caption, QStringLiteral("Kids"));

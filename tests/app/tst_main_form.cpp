@@ -1,5 +1,9 @@
+#include "app/application_names.h"
 #include "app/main_form.h"
 #include "platform/ini_file.h"
+
+#include <QScreen>
+#include <QSplitterHandle>
 
 #include <QAction>
 #include <QDir>
@@ -26,6 +30,32 @@ void write_bytes(const QString& path, const QByteArray& b)
     f.write(b);
 }
 
+// The raw line of a key, as the file holds it.
+QByteArray ini_line(const QString& path, const QByteArray& prefix)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line;
+    return {};
+}
+
+// True once the process has a handler of its own for SIGTERM.
+bool catches_sigterm(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+const QByteArray kTwoProfiles = "mxz=R&D?1?0?/bd/a%3Fb?/bd/c*Kids?0?1?/bd/kids \xc3\xa9t\xc3\xa9";
+
 // Runs start-up to its ready state.
 void start(TMxz_Viewer& w)
 {
@@ -43,7 +73,10 @@ private slots:
     void first_run_defaults()
     {
         QTemporaryDir dir;
+        // What an interrupted save left behind goes at start.
+        write_bytes(dir.filePath("mxzzuvariru.ini.Ab12Cd"), "[config]\n");
         TMxz_Viewer w(HomeFolder(dir.path()), QString());
+        QVERIFY(!QFile::exists(dir.filePath("mxzzuvariru.ini.Ab12Cd")));
         QCOMPARE(w.width(), 640);
         QCOMPARE(w.height(), 480);
         QCOMPARE(w.ratio_image, 0.5);
@@ -65,14 +98,25 @@ private slots:
         QCOMPARE(w.menu_profils()->actions().size(), 0);
     }
 
+    // The platform adds the application's display name to captions that do
+    // not end with it: none is set, so the caption reads as designed.
+    void caption_is_shown_as_set()
+    {
+        nommer_application();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+        QTemporaryDir dir;
+        TMxz_Viewer w(HomeFolder(dir.path()), QString());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Norvane Mxz Zuvariru - Quillet Edition"));
+    }
+
     void components_carry_their_names()
     {
         QTemporaryDir dir;
         TMxz_Viewer w(HomeFolder(dir.path()), QString());
-        for (const char* name : {"ToobBar_menu", "ListSeries", "Splitter1", "Panel_mxz", "Fichier",
-                                 "ListAlbums", "Separation_droite", "Panel_image", "Preview", "Status",
-                                 "bRepdreLect", "bRech", "bLanczos", "bPacks", "bRepRac", "bActSer",
-                                 "bActAlb", "bAideGen", "bAideView"})
+        for (const char* name :
+             {"ToobBar_menu", "ListSeries", "Splitter1", "Panel_mxz", "Fichier", "ListAlbums",
+              "Separation_droite", "Panel_image", "Preview", "Status", "bRepdreLect", "bRech",
+              "bLanczos", "bPacks", "bRepRac", "bActSer", "bActAlb", "bAideGen", "bAideView"})
             QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name)), name);
         QCOMPARE(w.action("Quitter1")->shortcut(), QKeySequence(Qt::Key_F12));
         QCOMPARE(w.action("Lanczos")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -86,12 +130,13 @@ private slots:
         write_bytes(dir.filePath("lib/Vega/v2.cbz"), QByteArray(1048576, 'b'));
         write_bytes(dir.filePath("home/mxzzuvariru.ini"),
                     ("[config]\nmxz=Mine?0?1?" + dir.filePath("lib") +
-                     "\nratio_panel_img=0\nracine=-1\n[screen]\nwidth=900\nheight=700\n[font]\n"
-                     "SerieTxtColor=$00123456\n")
+                     "\nratio_panel_img=0\nracine=-1\n[screen]\nwidth=700\nheight=500\n[font]\n"
+                     "SerieTxtColor=$00123456\n[viewer]\nduree_timer=2500\nrouge=7\n")
                         .toUtf8());
         TMxz_Viewer w(HomeFolder(dir.filePath("home")), QString());
         QCOMPARE(w.ratio_image, 0.01);
-        QCOMPARE(w.width(), 900);
+        QCOMPARE(w.width(), 700);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Norvane Mxz Zuvariru - Quillet Edition"));
         start(w);
         QVERIFY(w.action("Sriesrpertoiresracines1")->isChecked());
         QCOMPARE(w.catalogue().series().count(), 2);
@@ -108,7 +153,10 @@ private slots:
         QCOMPARE(ini.read_string(u"config", u"mxz", {}), "Mine?0?0?" + dir.filePath("lib"));
         QCOMPARE(ini.read_string(u"font", u"SerieTxtColor", {}), QStringLiteral("$00123456"));
         QCOMPARE(ini.read_string(u"font", u"AlbumTxtColor", {}), QStringLiteral("clLime"));
-        QCOMPARE(ini.read_string(u"viewer", u"duree_timer", {}), QStringLiteral("4000"));
+        // The viewer was not opened: its keys stay as they were.
+        QCOMPARE(ini.read_string(u"viewer", u"duree_timer", {}), QStringLiteral("2500"));
+        QCOMPARE(ini.read_string(u"viewer", u"rouge", {}), QStringLiteral("7"));
+        QVERIFY(ini.value(u"viewer", u"elargir") == std::nullopt);
         QVERIFY(QDir(dir.filePath("home/tmp")).isEmpty());
     }
 
@@ -131,6 +179,89 @@ private slots:
         start(w);
         QVERIFY(seen);
         QCOMPARE(w.catalogue().series().count(), 0);
+    }
+
+    // A start with an album never parses the Profiles: quitting leaves
+    // them exactly as stored.
+    void start_with_a_file_keeps_the_profiles()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("mxzzuvariru.ini");
+        write_bytes(ini, "[config]\n" + kTwoProfiles + "\nactiveprofil=1\n");
+        write_bytes(dir.filePath("a.cbz"), "x");
+        {
+            TMxz_Viewer w(HomeFolder(dir.path()), dir.filePath("a.cbz"));
+            QCOMPARE(w.catalogue().profiles().count(), 0);
+            w.quitter();
+        }
+        QCOMPARE(ini_line(ini, "mxz="), kTwoProfiles);
+        QCOMPARE(ini_line(ini, "activeprofil="), QByteArray("activeprofil=1"));
+        QCOMPARE(ini_line(ini, "width="), QByteArray("width=640")); // the save did run
+
+        // The same through the real program ended by SIGTERM.
+        write_bytes(ini, "[config]\n" + kTwoProfiles + "\n");
+        const QString exe = dir.filePath("mxzzuvariru");
+        QVERIFY(QFile::copy(QStringLiteral(MXZ_PROGRAM), exe));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(exe, {dir.filePath("a.cbz")});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(p.processId()), 10000);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ini_line(ini, "mxz="), kTwoProfiles);
+        QCOMPARE(ini_line(ini, "width="), QByteArray("width=640"));
+    }
+
+    // Values out of range or beyond the screen fall back or are clamped, and
+    // are written back that way.
+    void out_of_range_settings()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("mxzzuvariru.ini");
+        write_bytes(ini, "[config]\nratio_panel_img=nan\nratio_panel_mxz=-5\nracine=-1.7\n"
+                         "[screen]\nwidth=2147483647\nheight=20000\ntop=2147483647\nleft=-9\n"
+                         "[font]\nListFontSize=2147483647\n");
+        TMxz_Viewer w(HomeFolder(dir.path()), QString());
+        QCOMPARE(w.ratio_image, 0.5);
+        QCOMPARE(w.ratio_albums, 0.25);
+        const QRect screen = w.screen()->availableGeometry();
+        QVERIFY(w.width() <= screen.width());
+        QVERIFY(w.height() <= screen.height());
+        start(w);
+        QVERIFY(!w.action("Sriesrpertoiresracines1")->isChecked());
+        QCOMPARE(w.ListAlbums->font().pointSize(), 46);
+        w.quitter();
+        const IniFile saved(ini);
+        QCOMPARE(saved.read_string(u"config", u"racine", {}), QStringLiteral("-2"));
+        QCOMPARE(saved.read_string(u"config", u"ratio_panel_img", {}), QStringLiteral("0.5"));
+        QCOMPARE(saved.read_string(u"config", u"ratio_panel_mxz", {}), QStringLiteral("0.25"));
+        QVERIFY(saved.read_int(u"screen", u"width", -1) <= screen.width());
+        QVERIFY(saved.read_int(u"screen", u"height", -1) <= screen.height());
+        QCOMPARE(saved.read_string(u"font", u"ListFontSize", {}), QStringLiteral("46"));
+    }
+
+    // With the proportions kept the cover's splitter handle stays hidden,
+    // through later layout passes too.
+    void kept_proportions_hide_the_splitter()
+    {
+        QTemporaryDir dir;
+        TMxz_Viewer w(HomeFolder(dir.path()), QString());
+        start(w);
+        QVERIFY(w.action("AffichagePhotosProportionnel1")->isChecked());
+        QSplitterHandle* handle = w.Separation_droite->handle(1);
+        QVERIFY(!handle->isVisible());
+        w.resize(w.width() - 40, w.height() - 30);
+        w.Separation_droite->refresh();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!handle->isVisible());
+        w.chk_cons_prop();
+        QTRY_VERIFY(handle->isVisible());
+        w.chk_cons_prop();
+        QVERIFY(!handle->isVisible());
     }
 
     // The real program, ended by SIGTERM: settings saved, work folder emptied.

@@ -239,6 +239,7 @@ private slots:
         for (const ListItem& it : items)
             if (it.sub_item(1).contains(u"Odd"))
                 odd.append(it.caption + u' ' + it.sub_item(0) + u' ' + QString(it.sub_item(1)).replace(dir.path(), "$"));
+        odd.sort(); // the members' sizes and locators matter here, not their order
         QCOMPARE(odd, (QStringList{"T1 1,500 >$/P/Odd%7Cname.cbz|T1/01.jpg",
                                    "T?2 1,500 >$/P/Odd%7Cname.cbz|Cycle/T%3F2/01.jpg"}));
         const std::vector<ScannedAlbum> a = ScanAlbums(dir.path() + "/S", opt);

@@ -1,0 +1,83 @@
+#include "platform/leftovers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+
+namespace mxz {
+
+namespace {
+
+QString without_slash(QString p)
+{
+    while (p.size() > 1 && p.endsWith(u'/'))
+        p.chop(1);
+    return p;
+}
+
+// Regular files only: links and special files are never touched.
+void remove_matching_files(const QDir& dir, const QRegularExpression& pattern)
+{
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!pattern.match(fi.fileName()).hasMatch() || fi.isSymLink() || !fi.isFile())
+            continue;
+        QFile::remove(fi.filePath());
+    }
+}
+
+} // namespace
+
+void remove_leftovers(const HomeFolder& home, const QString& own_work_folder)
+{
+    const QDir dir(home.folder());
+    const QString own = QFileInfo(without_slash(own_work_folder)).fileName();
+
+    // Extra work folders: taking a folder's lock proves its holder is gone,
+    // and keeps a run starting meanwhile from choosing it.
+    bool other_run_alive = false;
+    static const QRegularExpression work_name(QStringLiteral("^tmp(-[0-9]+)?(\\.lock)?$"));
+    QStringList work_folders;
+    for (const QFileInfo& fi :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = work_name.match(fi.fileName());
+        if (!m.hasMatch())
+            continue;
+        QString name = fi.fileName();
+        if (name.endsWith(QStringLiteral(".lock")))
+            name.chop(5);
+        if (name != own && !work_folders.contains(name))
+            work_folders.append(name);
+    }
+    for (const QString& name : work_folders) {
+        QLockFile lock(dir.filePath(name + QStringLiteral(".lock")));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) {
+            if (lock.error() == QLockFile::LockFailedError)
+                other_run_alive = true;
+            continue;
+        }
+        // "tmp/" is the default work folder: kept, as the program empties it
+        // but never removes it.
+        const QFileInfo folder(dir.filePath(name));
+        if (name != u"tmp" && folder.isDir() && !folder.isSymLink())
+            QDir(folder.filePath()).removeRecursively();
+        lock.unlock();
+    }
+    if (other_run_alive)
+        return; // its writes may be under way
+
+    // Temporary files beside the settings file and the list files.
+    const QString base =
+        QRegularExpression::escape(QFileInfo(home.settings_file()).completeBaseName());
+    const QRegularExpression temp_name(
+        QStringLiteral("^\\.?") + base +
+        QStringLiteral("(\\.ini|[0-9]+\\.bdlist)[.~][A-Za-z0-9._~-]*$"));
+    remove_matching_files(dir, temp_name);
+    // and beside the CD catalogue files.
+    static const QRegularExpression cd_temp_name(
+        QStringLiteral("^.+\\.bdlst[.~][A-Za-z0-9._~-]*$"));
+    remove_matching_files(QDir(home.archive_folder()), cd_temp_name);
+}
+
+} // namespace mxz
