@@ -13,6 +13,14 @@ struct ResultatExtraction
 {
     bool ok = false;
     int fichiers_ecrits = 0;
+    // An entry failed in a way another engine may read (a compression method
+    // or archive feature this one lacks, data it could not decode).
+    bool secours = false;
+    // A solid archive had a damaged entry: the entries after it, whose data
+    // depends on it, could not be read.
+    bool suite_perdue = false;
+    // Volumes of a set that could not be read (file names).
+    QStringList volumes_illisibles;
 };
 
 // One archive family as the album code uses it: the entry list in archive

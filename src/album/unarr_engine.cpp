@@ -1,0 +1,267 @@
+#include "album/unarr_engine.h"
+
+#include "album/mac_metadata.h"
+#include "album/rar_volumes.h"
+#include "platform/text_codec.h"
+
+#include <unarr.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+namespace mxz {
+
+namespace {
+
+const QByteArray kRar4("Rar!\x1a\x07\x00", 7);
+
+enum class Format
+{
+    Aucun,
+    Rar,
+    Zip
+};
+
+Format format_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Format::Aucun;
+    const QByteArray head = f.read(8);
+    if (head.startsWith(kRar4))
+        return Format::Rar;
+    if (head.startsWith("PK"))
+        return Format::Zip;
+    return Format::Aucun;
+}
+
+struct StreamCloser
+{
+    void operator()(ar_stream* s) const { ar_close(s); }
+};
+struct ArchiveCloser
+{
+    void operator()(ar_archive* a) const { ar_close_archive(a); }
+};
+
+// One archive file opened with libunarr; the archive is closed before its
+// stream.
+class Ouverture
+{
+public:
+    Ouverture(const QString& path, Format format)
+        : stream_(ar_open_file(QFile::encodeName(path).constData()))
+    {
+        if (!stream_)
+            return;
+        if (format == Format::Rar)
+            ar_.reset(ar_open_rar_archive(stream_.get()));
+        else if (format == Format::Zip)
+            ar_.reset(ar_open_zip_archive(stream_.get(), false));
+    }
+    explicit operator bool() const { return bool(ar_); }
+    ar_archive* get() const { return ar_.get(); }
+
+private:
+    std::unique_ptr<ar_stream, StreamCloser> stream_;
+    std::unique_ptr<ar_archive, ArchiveCloser> ar_;
+};
+
+// libunarr decodes a zip name without the UTF-8 flag as code page 437.
+// Many tools write UTF-8 without the flag: take the name back to its bytes
+// and keep it as UTF-8 when that is what they are, as the libarchive engine
+// reads such names.
+QString zip_name(const QString& unarr_name)
+{
+    static const QHash<char16_t, char> back = [] {
+        QHash<char16_t, char> h;
+        QByteArray all(128, '\0');
+        for (int i = 0; i < 128; ++i)
+            all[i] = char(0x80 + i);
+        const QString high = decode_cp437(all);
+        for (int i = 0; i < 128; ++i)
+            h.insert(high[i].unicode(), char(0x80 + i));
+        return h;
+    }();
+    QByteArray bytes;
+    bytes.reserve(unarr_name.size());
+    bool high = false;
+    for (QChar c : unarr_name) {
+        if (c.unicode() < 0x80) {
+            bytes.append(char(c.unicode()));
+            continue;
+        }
+        const auto it = back.constFind(c.unicode());
+        if (it == back.constEnd())
+            return unarr_name; // not from code page 437: a flagged UTF-8 name
+        bytes.append(*it);
+        high = true;
+    }
+    return high && is_valid_utf8(bytes) ? QString::fromUtf8(bytes) : unarr_name;
+}
+
+QString entry_name(ar_archive* a, Format format)
+{
+    const char* raw = ar_entry_get_name(a);
+    QString name = raw ? QString::fromUtf8(raw) : QString();
+    if (format == Format::Zip)
+        name = zip_name(name);
+    name.replace(u'\\', u'/');
+    return name;
+}
+
+QString safe_relative_path(const QString& name)
+{
+    QStringList kept;
+    const QStringList parts = name.split(u'/');
+    for (const QString& p : parts) {
+        if (p.isEmpty() || p == u"." || p == u"..")
+            continue;
+        if (kept.isEmpty() && p.size() == 2 && p[1] == u':' && p[0].isLetter())
+            continue;
+        kept << p;
+    }
+    return kept.join(u'/');
+}
+
+bool matches(const QStringList& selection, const QString& name, Qt::CaseSensitivity cs)
+{
+    if (selection.isEmpty())
+        return true;
+    for (const QString& s : selection) {
+        if (s.endsWith(QLatin1String("*.*")) ? name.startsWith(s.chopped(3), cs)
+                                             : name.compare(s, cs) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The current entry's data into root/rel: through a temporary file renamed
+// only once all the data was read, so a failed entry leaves nothing.
+bool write_entry(ar_archive* a, const QString& root, const QString& rel)
+{
+    const qsizetype slash = rel.lastIndexOf(u'/');
+    if (slash >= 0 && !QDir(root).mkpath(rel.left(slash)))
+        return false;
+    const QByteArray target = QFile::encodeName(root + rel);
+    const QByteArray temp = target + ".mxz-part";
+    ::unlink(temp.constData());
+    const int fd =
+        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<char> buf(kChunk);
+    size_t left = ar_entry_get_size(a);
+    bool ok = true;
+    while (ok && left > 0) {
+        const size_t n = std::min(left, kChunk);
+        ok = ar_entry_uncompress(a, buf.data(), n);
+        for (size_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(fd, buf.data() + done, n - done);
+            if (w <= 0)
+                ok = false;
+            else
+                done += size_t(w);
+        }
+        left -= n;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
+
+// The files to read: the volumes of a rar set, or the zip alone.
+QStringList files_of(const QString& path, Format format)
+{
+    return format == Format::Rar ? volumes_rar(path) : QStringList{path};
+}
+
+} // namespace
+
+bool UnarrEngine::sait_lire(const QString& archive)
+{
+    return format_of(archive) != Format::Aucun;
+}
+
+QStringList UnarrEngine::lister(const QString& path)
+{
+    QStringList names;
+    const Format format = format_of(path);
+    for (const QString& file : files_of(path, format)) {
+        Ouverture a(file, format);
+        if (!a)
+            break;
+        bool first = true;
+        while (ar_parse_entry(a.get())) {
+            const QString name = entry_name(a.get(), format);
+            // A file split over two volumes has a header in each.
+            const bool continued = first && !names.isEmpty() && names.back() == name;
+            first = false;
+            if (!continued && !sous_macosx(name))
+                names << name;
+        }
+    }
+    return names;
+}
+
+ResultatExtraction UnarrEngine::extraire(const QString& path, const QString& destination,
+                                         const QStringList& selection)
+{
+    Occupation busy(*this);
+    ResultatExtraction res;
+    const Format format = format_of(path);
+    const QStringList files = files_of(path, format);
+    if (!Ouverture(files.front(), format) || !QDir().mkpath(destination))
+        return res;
+    res.ok = true;
+    const bool keep_folders = famille_ == Famille::Rar;
+    const Qt::CaseSensitivity cs = keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QString root = destination;
+    if (!root.endsWith(u'/'))
+        root += u'/';
+
+    for (qsizetype v = 0; v < files.size(); ++v) {
+        const Ouverture volume(files[v], format);
+        ar_archive* a = volume.get();
+        bool volume_ok = a != nullptr;
+        while (a && ar_parse_entry(a)) {
+            const QString name = entry_name(a, format);
+            if (!matches(selection, name, cs) || sous_macosx(name))
+                continue;
+            QString rel = safe_relative_path(name);
+            if (!keep_folders)
+                rel = rel.mid(rel.lastIndexOf(u'/') + 1);
+            if (rel.isEmpty())
+                continue;
+            if (write_entry(a, root, rel)) {
+                ++res.fichiers_ecrits;
+            } else {
+                res.ok = false;
+                volume_ok = false;
+            }
+            battre();
+        }
+        if (a && !ar_at_eof(a))
+            volume_ok = false;
+        if (!volume_ok) {
+            res.ok = false;
+            if (files.size() > 1)
+                res.volumes_illisibles << QFileInfo(files[v]).fileName();
+        }
+    }
+    return res;
+}
+
+} // namespace mxz
