@@ -93,8 +93,12 @@ void read_rar4(QFile& f, EntetesRar& out)
             data = le(block, 7, 4);
             if ((flags & 0x0100) && head_size >= 40)
                 data |= quint64(le(block, 32, 4)) << 32;
-            if (type == 0x74 && (flags & 0xE0) != 0xE0)
+            if (type == 0x74 && (flags & 0xE0) != 0xE0) {
                 out.suite_apres = flags & 0x0002;
+                // A Unix host stores the file mode in the attributes.
+                const bool unix_host = quint8(block[15]) == 3;
+                out.liens << (unix_host && (le(block, 28, 4) & 0xF000) == 0xA000);
+            }
         } else if (type == 0x7B) {
             return;
         } else if (flags & 0x8000) {

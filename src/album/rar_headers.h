@@ -16,6 +16,9 @@ struct EntetesRar
     bool suite_apres = false; // its last file goes on in the next volume
     QStringList noms;         // RAR 5 only: file and folder names, archive order
     QStringList chiffrees;    // RAR 5 only: names of the encrypted files
+    // RAR 4 only: for each file header (folders left out), whether it holds
+    // a symbolic link.
+    QList<bool> liens;
 };
 
 EntetesRar lire_entetes_rar(const QString& volume);

@@ -1,6 +1,7 @@
 #include "album/unarr_engine.h"
 
 #include "album/mac_metadata.h"
+#include "album/rar_headers.h"
 #include "album/rar_volumes.h"
 #include "platform/text_codec.h"
 
@@ -236,9 +237,14 @@ ResultatExtraction UnarrEngine::extraire(const QString& path, const QString& des
         const Ouverture volume(files[v], format);
         ar_archive* a = volume.get();
         bool volume_ok = a != nullptr;
-        while (a && ar_parse_entry(a)) {
+        // libunarr hands a link's target as its data: the headers say which
+        // entries are links, and those are never written.
+        const QList<bool> links =
+            format == Format::Rar ? lire_entetes_rar(files[v]).liens : QList<bool>();
+        for (qsizetype index = 0; a && ar_parse_entry(a); ++index) {
             const QString name = entry_name(a, format);
-            if (!matches(selection, name, cs) || sous_macosx(name))
+            if (!matches(selection, name, cs) || sous_macosx(name) ||
+                (index < links.size() && links[index]))
                 continue;
             QString rel = safe_relative_path(name);
             if (!keep_folders)

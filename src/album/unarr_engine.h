@@ -15,8 +15,8 @@ namespace mxz {
 //        that cannot be read alone (a file or solid data split across its
 //        start) is named in the result.
 // Folder entries are not listed.  Nothing is written outside the
-// destination and no link is created; a page appears under its name only
-// once its data was read whole and checked.
+// destination and no link is created (nor a file in a rar link's place); a page appears under its
+// name only once its data was read whole and checked.
 class UnarrEngine final : public ArchiveEngine
 {
 public:

@@ -182,6 +182,7 @@ private slots:
     void volume_sets_data();
     void volume_sets();
     void second_engine_names_unreadable_volumes();
+    void second_engine_writes_no_link();
     void damaged_entries_data();
     void damaged_entries();
     void rar5_solid_encrypted_lists_every_entry();
@@ -347,6 +348,17 @@ void TestArchiveReading::second_engine_names_unreadable_volumes()
     QCOMPARE(md5_of(tmp.filePath("w2/3.jpg")), md5(pages[2].data));
 }
 
+void TestArchiveReading::second_engine_writes_no_link()
+{
+    // libunarr gives a link entry's target as its data.
+    QTemporaryDir tmp;
+    UnarrEngine e(UnarrEngine::Famille::Rar);
+    const QString archive = shared_rar("test_read_format_rar.rar");
+    QCOMPARE(e.lister(archive), (QStringList{"test.txt", "testlink", "testdir/test.txt"}));
+    e.extraire(archive, tmp.path(), {});
+    QCOMPARE(tree(tmp.path()), (QStringList{"test.txt", "testdir/test.txt"}));
+}
+
 void TestArchiveReading::damaged_entries_data()
 {
     QTest::addColumn<QString>("kind"); // "zip", "rar5" or "rar5 solid"
@@ -407,8 +419,18 @@ void TestArchiveReading::damaged_entries()
     const ResultatExtraction r = engine->extraire(archive, out, {});
     QVERIFY(!r.ok);
     QCOMPARE(r.suite_perdue, lost);
-    QStringList files = tree(out);
-    QCOMPARE(files, kept);
+    QCOMPARE(tree(out), kept);
+    if (lost) {
+        // The viewer's message says why the rest of the album is missing.
+        AlbumAccess access(tmp.filePath("work/"));
+        QDir().mkpath(access.rep_travail());
+        QStringList said;
+        access.set_avertir([&](const QString& text, const QString&) { said << text; });
+        access.extraire_album(archive, QString());
+        QCOMPARE(said.size(), 1);
+        QVERIFY(said[0].startsWith(archive));
+        QVERIFY(said[0].contains(MessagesAlbum().suite_perdue));
+    }
 }
 
 void TestArchiveReading::rar5_solid_encrypted_lists_every_entry()
