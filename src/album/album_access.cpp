@@ -48,6 +48,8 @@ QString AlbumAccess::texte_echec(const QString& album, const ResultatExtraction&
     QString text = album;
     if (r.suite_perdue)
         text += u'\n' + messages_.suite_perdue;
+    if (!r.chiffrees.isEmpty())
+        text += u'\n' + messages_.pages_chiffrees + u' ' + r.chiffrees.join(u", ");
     if (!r.volumes_illisibles.isEmpty())
         text += u'\n' + messages_.volumes_illisibles + u' ' + r.volumes_illisibles.join(u", ");
     return text;

@@ -22,6 +22,7 @@ struct MessagesAlbum
     QString suite_perdue = QStringLiteral(
         "Archive solide : les pages qui suivent une page endommagée ne peuvent pas être lues");
     QString volumes_illisibles = QStringLiteral("Volumes illisibles :");
+    QString pages_chiffrees = QStringLiteral("Protégé par un mot de passe :");
 };
 
 // What the viewer gets back from extraire_album.

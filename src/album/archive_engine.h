@@ -21,6 +21,8 @@ struct ResultatExtraction
     bool suite_perdue = false;
     // Volumes of a set that could not be read (file names).
     QStringList volumes_illisibles;
+    // Entries left out because they are password-protected.
+    QStringList chiffrees;
 };
 
 // One archive family as the album code uses it: the entry list in archive

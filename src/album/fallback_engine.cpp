@@ -32,6 +32,7 @@ ResultatExtraction FallbackEngine::extraire(const QString& archive, const QStrin
         return first; // libunarr could not read it either
     // Pages the first reading wrote stay when the second fails on them.
     second.fichiers_ecrits = std::max(first.fichiers_ecrits, second.fichiers_ecrits);
+    second.chiffrees = first.chiffrees;
     return second;
 }
 

@@ -348,6 +348,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             continue;
         if (archive_entry_is_encrypted(e)) {
             res.ok = false;
+            res.chiffrees << name;
             continue;
         }
 
@@ -388,6 +389,16 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
     }
     if (a.echec())
         res.ok = false;
+    if (!res.ok && famille_ == Famille::Rar) {
+        // This libarchive does not tell encrypted RAR 5 data from damaged
+        // data; the headers do.
+        const EntetesRar heads = lire_entetes_rar(path);
+        for (const QString& n : heads.chiffrees) {
+            const QString name = QString(n).replace(u'\\', u'/');
+            if (wanted.matches(name) && !res.chiffrees.contains(name))
+                res.chiffrees << name;
+        }
+    }
     return res;
 }
 

@@ -441,6 +441,7 @@ void TestArchiveReading::rar5_solid_encrypted_lists_every_entry()
     QTemporaryDir tmp;
     const ResultatExtraction r = engine->extraire(archive, tmp.path(), {});
     QVERIFY(!r.ok);
+    QCOMPARE(r.chiffrees, (QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}));
     QCOMPARE(tree(tmp.path()), QStringList{});
 }
 
@@ -544,7 +545,7 @@ void TestArchiveReading::ace_failures_are_reported()
     QVERIFY(QFile::copy(QStringLiteral(MXZ_FIXTURES_DIR "/ace/v1/passwd.ace"), locked));
     access.extraire_album(locked, QString());
     QCOMPARE(said.size(), 1);
-    QCOMPARE(said[0].text, locked);
+    QVERIFY(said[0].text.startsWith(locked + "\nProtégé par un mot de passe : "));
     QCOMPARE(said[0].title, QStringLiteral("Erreur d'ouverture du fichier"));
 }
 
