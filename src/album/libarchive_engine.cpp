@@ -310,6 +310,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
     if (!root.endsWith(u'/'))
         root += u'/';
     qsizetype exact_found = 0;
+    QString lost_at; // the entry whose failure ended a solid reading
     int failures = 0;
 
     archive_entry* e = nullptr;
@@ -378,6 +379,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             // not depend on it.
             if (w == ARCHIVE_FATAL && !a.reprendre()) {
                 res.suite_perdue = a.solide();
+                lost_at = name;
                 break;
             }
         } else {
@@ -398,6 +400,9 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             if (wanted.matches(name) && !res.chiffrees.contains(name))
                 res.chiffrees << name;
         }
+        // Encrypted data, not damage, stopped the reading.
+        if (res.chiffrees.contains(lost_at))
+            res.suite_perdue = false;
     }
     return res;
 }

@@ -442,6 +442,7 @@ void TestArchiveReading::rar5_solid_encrypted_lists_every_entry()
     const ResultatExtraction r = engine->extraire(archive, tmp.path(), {});
     QVERIFY(!r.ok);
     QCOMPARE(r.chiffrees, (QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    QVERIFY(!r.suite_perdue); // nothing is damaged
     QCOMPARE(tree(tmp.path()), QStringList{});
 }
 
