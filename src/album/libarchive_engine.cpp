@@ -56,10 +56,11 @@ Reader open_files(const QStringList& files, size_t block)
 }
 
 // The volumes of a set, cut into the runs that must be read together.
-// libarchive crosses from one volume to the next only inside a file split
-// over both, and takes the end of a volume that ends between two files for
-// the end of the archive; a new reading starts after each such volume.  A
-// solid set, or one whose headers cannot be walked, stays one run.
+// libarchive's RAR 4 reader crosses from one volume to the next only inside
+// a file split over both, and takes the end of a volume that ends between
+// two files for the end of the archive; a new reading starts after each such
+// volume.  A solid set, a RAR 5 set (read across volumes by libarchive's own
+// reader) or one whose headers cannot be walked stays one run.
 QList<QStringList> volume_runs(const QStringList& volumes)
 {
     if (volumes.size() < 2)
@@ -67,7 +68,7 @@ QList<QStringList> volume_runs(const QStringList& volumes)
     std::vector<EntetesRar> heads;
     for (const QString& v : volumes) {
         heads.push_back(lire_entetes_rar(v));
-        if (heads.back().version == 0 || heads.back().solide)
+        if (heads.back().version != 4 || heads.back().solide)
             return {volumes};
     }
     QList<QStringList> runs{{}};

@@ -61,7 +61,7 @@ private:
     qsizetype at_;
 };
 
-void read_rar4(QFile& f, EntetesRar& out)
+void read_rar4(QIODevice& f, EntetesRar& out)
 {
     qint64 at = kRar4.size();
     const qint64 size = f.size();
@@ -110,7 +110,7 @@ void read_rar4(QFile& f, EntetesRar& out)
     }
 }
 
-void read_rar5(QFile& f, EntetesRar& out)
+void read_rar5(QIODevice& f, EntetesRar& out)
 {
     qint64 at = kRar5.size();
     const qint64 size = f.size();
@@ -199,12 +199,9 @@ void read_rar5(QFile& f, EntetesRar& out)
 
 } // namespace
 
-EntetesRar lire_entetes_rar(const QString& volume)
+EntetesRar lire_entetes_rar(QIODevice& f)
 {
     EntetesRar out;
-    QFile f(volume);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
     const QByteArray sig = f.read(8);
     if (sig.startsWith(kRar4)) {
         out.version = 4;
@@ -216,6 +213,14 @@ EntetesRar lire_entetes_rar(const QString& volume)
     if (out.version == 0)
         return EntetesRar{};
     return out;
+}
+
+EntetesRar lire_entetes_rar(const QString& volume)
+{
+    QFile f(volume);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return lire_entetes_rar(f);
 }
 
 } // namespace mxz

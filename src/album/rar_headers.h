@@ -1,4 +1,6 @@
 #pragma once
+#include <QIODevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +24,7 @@ struct EntetesRar
 };
 
 EntetesRar lire_entetes_rar(const QString& volume);
+// The same from an open device (read from its start).
+EntetesRar lire_entetes_rar(QIODevice& volume);
 
 } // namespace mxz

@@ -8,9 +8,11 @@
 #include "album/libarchive_engine.h"
 #include "album/packs.h"
 #include "album/page_order.h"
+#include "album/rar_headers.h"
 #include "album/unarr_engine.h"
 #include "fixture_writers.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -183,6 +185,8 @@ private slots:
     void volume_sets();
     void second_engine_names_unreadable_volumes();
     void second_engine_writes_no_link();
+    void header_walker_data();
+    void header_walker();
     void damaged_entries_data();
     void damaged_entries();
     void rar5_solid_encrypted_lists_every_entry();
@@ -357,6 +361,59 @@ void TestArchiveReading::second_engine_writes_no_link()
     QCOMPARE(e.lister(archive), (QStringList{"test.txt", "testlink", "testdir/test.txt"}));
     e.extraire(archive, tmp.path(), {});
     QCOMPARE(tree(tmp.path()), (QStringList{"test.txt", "testdir/test.txt"}));
+}
+
+void TestArchiveReading::header_walker_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("solid");
+    QTest::addColumn<QStringList>("names");     // RAR 5 names
+    QTest::addColumn<QStringList>("encrypted"); // RAR 5 encrypted names
+    QTest::addColumn<QList<bool>>("links");     // RAR 4, per file header
+    QTest::newRow("solid RAR 4") << sample("solid_rar4.rar") << 4 << true << QStringList{}
+                                 << QStringList{} << QList<bool>{false, false};
+    QTest::newRow("RAR 4 with a link")
+        << shared_rar("test_read_format_rar.rar") << 4 << false << QStringList{} << QStringList{}
+        << QList<bool>{false, true, false};
+    QTest::newRow("encrypted solid RAR 5")
+        << sample("rar5_solid_encrypted.rar") << 5 << true
+        << QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}
+        << QStringList{"a.txt", "b.txt", "c.txt", "d.txt"} << QList<bool>{};
+}
+
+void TestArchiveReading::header_walker()
+{
+    QFETCH(QString, archive);
+    QFETCH(int, version);
+    QFETCH(bool, solid);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, encrypted);
+    QFETCH(QList<bool>, links);
+    const EntetesRar heads = lire_entetes_rar(archive);
+    QCOMPARE(heads.version, version);
+    QCOMPARE(heads.solide, solid);
+    QCOMPARE(heads.noms, names);
+    QCOMPARE(heads.chiffrees, encrypted);
+    QCOMPARE(heads.liens, links);
+    QVERIFY(!heads.suite_apres);
+    // Cut short anywhere or spoiled anywhere, the walk ends without reading
+    // past its input (the sanitizer build checks) and never finds more.
+    const QByteArray whole = read_all(archive);
+    auto walk = [](QByteArray bytes) {
+        QBuffer b(&bytes);
+        b.open(QIODevice::ReadOnly);
+        return lire_entetes_rar(b);
+    };
+    for (qsizetype n = 0; n < whole.size(); ++n)
+        QVERIFY(walk(whole.left(n)).noms.size() <= names.size());
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        QByteArray spoiled = whole;
+        spoiled[i] = char(~spoiled[i]);
+        walk(spoiled);
+        spoiled[i] = char(0xFF);
+        walk(spoiled);
+    }
 }
 
 void TestArchiveReading::damaged_entries_data()
