@@ -1,15 +1,16 @@
-# mxz_subsystem(NAME LIBS ...)
-#   Builds the plain units of the calling folder into the static library
-#   mxz_<NAME>; window classes (files ending in _form.cpp) are collected for
-#   the program's user-interface library instead, so that the core never links
+# mxz_subsystem(NAME LIBS ... [EXCLUDE file ...])
+#   Builds the plain units of the calling folder (but the EXCLUDEd file names,
+#   built apart by the caller) into the static library mxz_<NAME>; window
+#   classes (files ending in _form.cpp) are collected for the program's user-interface library instead, so that the core never links
 #   Qt Widgets.
 function(mxz_subsystem name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   set(_core "")
   set(_forms "")
   foreach(f IN LISTS _all)
-    if(f MATCHES "/main\\.cpp$")
+    get_filename_component(_fname "${f}" NAME)
+    if(f MATCHES "/main\\.cpp$" OR _fname IN_LIST ARG_EXCLUDE)
       continue()
     elseif(f MATCHES "_form\\.(cpp|h)$")
       list(APPEND _forms "${f}")

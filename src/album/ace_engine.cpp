@@ -51,15 +51,14 @@ ResultatExtraction AceEngine::extraire(const QString& path, const QString& desti
     for (int i : wanted)
         if (entries[size_t(i)].encrypted)
             res.chiffrees << entries[size_t(i)].path;
-    int files = 0;
-    for (int i : wanted)
-        if (!entries[size_t(i)].is_folder)
-            ++files;
-    int failed = 0;
-    for (const AceEntryError& e : a.entry_errors())
-        if (e.index < 0 || e.index >= int(entries.size()) || !entries[size_t(e.index)].is_folder)
-            ++failed;
-    res.fichiers_ecrits = qMax(0, files - failed);
+    res.fichiers_ecrits = a.files_written();
+    for (const AceEntryError& e : a.entry_errors()) {
+        if (e.status == AceEntryStatus::DiskFull && !res.disque_plein) {
+            res.disque_plein = true;
+            res.erreur = e.message;
+        }
+    }
+    res.entrees_en_echec = int(a.entry_errors().size());
     return res;
 }
 

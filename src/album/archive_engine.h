@@ -23,6 +23,9 @@ struct ResultatExtraction
     QStringList volumes_illisibles;
     // Entries left out because they are password-protected.
     QStringList chiffrees;
+    int entrees_en_echec = 0;  // entries that were wanted but left no file
+    bool disque_plein = false; // stopped: no room left for the next entry
+    QString erreur;            // why it stopped, when it stopped early
 };
 
 // One archive family as the album code uses it: the entry list in archive

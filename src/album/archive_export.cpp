@@ -70,7 +70,9 @@ ResultatExport exporter_archive(const QString& locator, const QString& destinati
     const ResultatExtraction r = engine->extraire(loc.fichier, dest, selection);
     res.fichiers = r.fichiers_ecrits;
     res.complet = r.ok;
-    if (!r.ok && r.fichiers_ecrits == 0)
+    if (r.disque_plein)
+        res.erreur = r.erreur;
+    else if (!r.ok && r.fichiers_ecrits == 0)
         res.erreur = QStringLiteral("cannot read ") + loc.fichier;
     return res;
 }

@@ -1,20 +1,19 @@
 #include "album/libarchive_engine.h"
 
+#include "album/entry_writer.h"
 #include "album/mac_metadata.h"
 #include "album/rar_headers.h"
 #include "album/rar_volumes.h"
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,8 +42,12 @@ Reader open_files(const QStringList& files, size_t block)
     archive_read_support_format_rar5(a.get());
     std::vector<QByteArray> encoded;
     std::vector<const char*> names;
-    for (const QString& f : files)
+    for (const QString& f : files) {
+        // A FIFO or a device named like a volume would block the reader.
+        if (!is_regular_file(f))
+            return {};
         encoded.push_back(QFile::encodeName(f));
+    }
     for (const QByteArray& b : encoded)
         names.push_back(b.constData());
     names.push_back(nullptr);
@@ -184,23 +187,6 @@ QByteArray entry_head(archive* a)
     return n > 0 ? head.left(n) : QByteArray();
 }
 
-// Path below the destination with every component that could climb out of
-// it removed: empty, "." and ".." components and a leading drive prefix.
-QString safe_relative_path(const QString& name)
-{
-    QStringList kept;
-    const QStringList parts = name.split(u'/');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& p = parts[i];
-        if (p.isEmpty() || p == u"." || p == u"..")
-            continue;
-        if (kept.isEmpty() && p.size() == 2 && p[1] == u':' && p[0].isLetter())
-            continue;
-        kept << p;
-    }
-    return kept.join(u'/');
-}
-
 class Selection
 {
 public:
@@ -232,12 +218,42 @@ private:
     QStringList prefixes_;
 };
 
-bool make_parent_folders(const QString& root, const QString& relative)
+enum class Copy
 {
-    const qsizetype slash = relative.lastIndexOf(u'/');
-    if (slash < 0)
-        return true;
-    return QDir(root).mkpath(relative.left(slash));
+    Ok,
+    ReadFailed,
+    Fatal,
+    WriteFailed
+};
+
+// Hands the current entry's data to the writer, holes included (as zeros).
+Copy copy_data(archive* a, EntryWriter& out)
+{
+    static const char zeros[1 << 16] = {};
+    std::int64_t at = 0;
+    for (;;) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int r = archive_read_data_block(a, &block, &size, &offset);
+        if (r == ARCHIVE_EOF)
+            return Copy::Ok;
+        // A warning on data means it is wrong: a bad checksum, or a size
+        // other than the one declared.
+        if (r != ARCHIVE_OK)
+            return r == ARCHIVE_FATAL ? Copy::Fatal : Copy::ReadFailed;
+        if (offset < at)
+            return Copy::ReadFailed;
+        while (at < offset) {
+            const auto n = static_cast<size_t>(std::min<std::int64_t>(offset - at, sizeof zeros));
+            if (!out.write(zeros, n))
+                return Copy::WriteFailed;
+            at += static_cast<std::int64_t>(n);
+        }
+        if (!out.write(block, size))
+            return Copy::WriteFailed;
+        at += static_cast<std::int64_t>(size);
+    }
 }
 
 } // namespace
@@ -304,15 +320,19 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
     const bool keep_folders = famille_ == Famille::Rar;
     const Selection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
     Lecture a(path, famille_, wanted.only_exact() ? kSmallBlock : kBigBlock);
-    if (!a || !QDir().mkpath(destination))
+    if (!a)
+        return res;
+    EntryWriter out(destination);
+    if (!out.is_open())
         return res;
     res.ok = true;
-    QString root = destination;
-    if (!root.endsWith(u'/'))
-        root += u'/';
     qsizetype exact_found = 0;
     QString lost_at; // the entry whose failure ended a solid reading
     int failures = 0;
+    const auto entry_failed = [&res] {
+        res.ok = false;
+        ++res.entrees_en_echec;
+    };
 
     archive_entry* e = nullptr;
     for (;;) {
@@ -325,7 +345,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             break;
         }
         if (r < ARCHIVE_WARN) {
-            res.ok = false;
+            entry_failed();
             res.secours = true;
             if (++failures > 16)
                 break;
@@ -338,53 +358,47 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             continue;
         const mode_t type = archive_entry_filetype(e);
         if (type == AE_IFDIR) {
-            if (keep_folders) {
-                const QString rel = safe_relative_path(name);
-                if (!rel.isEmpty())
-                    QDir(root).mkpath(rel);
-            }
+            if (keep_folders && !EntryWriter::safe_relative_path(name).isEmpty())
+                out.make_folder(name);
             continue;
         }
         // Links and special files are never created.
         if (type != AE_IFREG || archive_entry_hardlink(e) || archive_entry_symlink(e))
             continue;
         if (archive_entry_is_encrypted(e)) {
-            res.ok = false;
+            entry_failed();
             res.chiffrees << name;
             continue;
         }
 
-        QString rel = safe_relative_path(name);
+        QString rel = EntryWriter::safe_relative_path(name);
         if (!keep_folders)
             rel = rel.mid(rel.lastIndexOf(u'/') + 1);
-        if (rel.isEmpty() || !make_parent_folders(root, rel)) {
-            res.ok = false;
+        const std::int64_t declared = archive_entry_size_is_set(e) ? archive_entry_size(e) : -1;
+        if (rel.isEmpty() || !out.begin(rel, declared)) {
+            entry_failed();
+            if (out.disk_full())
+                break;
             continue;
         }
-        const QByteArray target = QFile::encodeName(root + rel);
-        // O_NOFOLLOW: a link already lying in the destination is not a way out.
-        const int fd =
-            ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            res.ok = false;
-            continue;
-        }
-        const int w = archive_read_data_into_fd(a.get(), fd);
-        ::close(fd);
-        if (w < ARCHIVE_WARN) {
-            // A damaged or undecodable entry leaves no half page behind.
-            ::unlink(target.constData());
-            res.ok = false;
-            res.secours = true;
+        const Copy c = copy_data(a.get(), out);
+        if (c == Copy::Ok && out.commit()) {
+            ++res.fichiers_ecrits;
+        } else {
+            // A damaged, oversized or unwritable entry leaves no file behind.
+            out.abandon();
+            entry_failed();
+            if (c == Copy::Fatal || c == Copy::ReadFailed)
+                res.secours = true;
+            if (out.disk_full())
+                break;
             // The entries after a damaged one are still read where they do
             // not depend on it.
-            if (w == ARCHIVE_FATAL && !a.reprendre()) {
+            if (c == Copy::Fatal && !a.reprendre()) {
                 res.suite_perdue = a.solide();
                 lost_at = name;
                 break;
             }
-        } else {
-            ++res.fichiers_ecrits;
         }
         battre();
         if (wanted.only_exact() && ++exact_found >= wanted.exact_count() && !keep_folders)
@@ -405,6 +419,9 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
         if (res.chiffrees.contains(lost_at))
             res.suite_perdue = false;
     }
+    res.disque_plein = out.disk_full();
+    if (res.disque_plein)
+        res.erreur = out.error_string();
     return res;
 }
 

@@ -2,6 +2,7 @@
 
 #include "album/pdf_image_dump_device.h"
 #include "album/work_folder.h"
+#include "platform/regular_file.h"
 
 #include <Error.h>
 #include <GlobalParams.h>
@@ -36,6 +37,8 @@ void ensure_poppler()
 
 std::unique_ptr<PDFDoc> open_pdf(const QString& path)
 {
+    if (!is_regular_file(path))
+        return {};
     ensure_poppler();
     auto doc = std::make_unique<PDFDoc>(
         std::make_unique<GooString>(QFile::encodeName(path).toStdString()));

@@ -1,5 +1,7 @@
 #include "album/rar_headers.h"
 
+#include "platform/regular_file.h"
+
 #include <QFile>
 
 #include <optional>
@@ -217,6 +219,8 @@ EntetesRar lire_entetes_rar(QIODevice& f)
 
 EntetesRar lire_entetes_rar(const QString& volume)
 {
+    if (!is_regular_file(volume))
+        return {};
     QFile f(volume);
     if (!f.open(QIODevice::ReadOnly))
         return {};

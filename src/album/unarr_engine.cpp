@@ -1,16 +1,14 @@
 #include "album/unarr_engine.h"
 
+#include "album/entry_writer.h"
 #include "album/mac_metadata.h"
 #include "album/rar_headers.h"
 #include "album/rar_volumes.h"
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
 #include <unarr.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -33,6 +31,9 @@ enum class Format
 
 Format format_of(const QString& path)
 {
+    // A FIFO or a device named like an album would block the reading.
+    if (!is_regular_file(path))
+        return Format::Aucun;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Format::Aucun;
@@ -59,8 +60,10 @@ class Ouverture
 {
 public:
     Ouverture(const QString& path, Format format)
-        : stream_(ar_open_file(QFile::encodeName(path).constData()))
     {
+        if (!is_regular_file(path))
+            return;
+        stream_.reset(ar_open_file(QFile::encodeName(path).constData()));
         if (!stream_)
             return;
         if (format == Format::Rar)
@@ -119,20 +122,6 @@ QString entry_name(ar_archive* a, Format format)
     return name;
 }
 
-QString safe_relative_path(const QString& name)
-{
-    QStringList kept;
-    const QStringList parts = name.split(u'/');
-    for (const QString& p : parts) {
-        if (p.isEmpty() || p == u"." || p == u"..")
-            continue;
-        if (kept.isEmpty() && p.size() == 2 && p[1] == u':' && p[0].isLetter())
-            continue;
-        kept << p;
-    }
-    return kept.join(u'/');
-}
-
 bool matches(const QStringList& selection, const QString& name, Qt::CaseSensitivity cs)
 {
     if (selection.isEmpty())
@@ -145,42 +134,18 @@ bool matches(const QStringList& selection, const QString& name, Qt::CaseSensitiv
     return false;
 }
 
-// The current entry's data into root/rel: through a temporary file renamed
-// only once all the data was read, so a failed entry leaves nothing.
-bool write_entry(ar_archive* a, const QString& root, const QString& rel)
+// The current entry's data, as the archive declares its size.
+bool copy_entry(ar_archive* a, EntryWriter& out)
 {
-    const qsizetype slash = rel.lastIndexOf(u'/');
-    if (slash >= 0 && !QDir(root).mkpath(rel.left(slash)))
-        return false;
-    const QByteArray target = QFile::encodeName(root + rel);
-    const QByteArray temp = target + ".mxz-part";
-    ::unlink(temp.constData());
-    const int fd =
-        ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
     constexpr size_t kChunk = 1 << 20;
     std::vector<char> buf(kChunk);
-    size_t left = ar_entry_get_size(a);
-    bool ok = true;
-    while (ok && left > 0) {
+    for (size_t left = ar_entry_get_size(a); left > 0;) {
         const size_t n = std::min(left, kChunk);
-        ok = ar_entry_uncompress(a, buf.data(), n);
-        for (size_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(fd, buf.data() + done, n - done);
-            if (w <= 0)
-                ok = false;
-            else
-                done += size_t(w);
-        }
+        if (!ar_entry_uncompress(a, buf.data(), n) || !out.write(buf.data(), n))
+            return false;
         left -= n;
     }
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.constData(), target.constData()) == 0;
-    if (!ok)
-        ::unlink(temp.constData());
-    return ok;
+    return true;
 }
 
 // The files to read: the volumes of a rar set, or the zip alone.
@@ -224,16 +189,16 @@ ResultatExtraction UnarrEngine::extraire(const QString& path, const QString& des
     ResultatExtraction res;
     const Format format = format_of(path);
     const QStringList files = files_of(path, format);
-    if (!Ouverture(files.front(), format) || !QDir().mkpath(destination))
+    if (!Ouverture(files.front(), format))
+        return res;
+    EntryWriter out(destination);
+    if (!out.is_open())
         return res;
     res.ok = true;
     const bool keep_folders = famille_ == Famille::Rar;
     const Qt::CaseSensitivity cs = keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    QString root = destination;
-    if (!root.endsWith(u'/'))
-        root += u'/';
 
-    for (qsizetype v = 0; v < files.size(); ++v) {
+    for (qsizetype v = 0; v < files.size() && !out.disk_full(); ++v) {
         const Ouverture volume(files[v], format);
         ar_archive* a = volume.get();
         bool volume_ok = a != nullptr;
@@ -246,27 +211,36 @@ ResultatExtraction UnarrEngine::extraire(const QString& path, const QString& des
             if (!matches(selection, name, cs) || sous_macosx(name) ||
                 (index < links.size() && links[index]))
                 continue;
-            QString rel = safe_relative_path(name);
+            QString rel = EntryWriter::safe_relative_path(name);
             if (!keep_folders)
                 rel = rel.mid(rel.lastIndexOf(u'/') + 1);
             if (rel.isEmpty())
                 continue;
-            if (write_entry(a, root, rel)) {
+            const auto declared = static_cast<std::int64_t>(ar_entry_get_size(a));
+            if (out.begin(rel, declared) && copy_entry(a, out) && out.commit()) {
                 ++res.fichiers_ecrits;
             } else {
+                // A damaged or unwritable entry leaves no file behind.
+                out.abandon();
                 res.ok = false;
+                ++res.entrees_en_echec;
                 volume_ok = false;
+                if (out.disk_full())
+                    break;
             }
             battre();
         }
-        if (a && !ar_at_eof(a))
+        if (a && !ar_at_eof(a) && !out.disk_full())
             volume_ok = false;
         if (!volume_ok) {
             res.ok = false;
-            if (files.size() > 1)
+            if (files.size() > 1 && !out.disk_full())
                 res.volumes_illisibles << QFileInfo(files[v]).fileName();
         }
     }
+    res.disque_plein = out.disk_full();
+    if (res.disque_plein)
+        res.erreur = out.error_string();
     return res;
 }
 

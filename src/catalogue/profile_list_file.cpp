@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/name_codec.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 
@@ -107,7 +108,7 @@ LoadResult charger_liste_fichier(const QString& path)
 {
     LoadResult r;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!open_regular_file(f)) {
         r.state = LoadState::Missing;
         return r;
     }

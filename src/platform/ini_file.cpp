@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "platform/text_codec.h"
 #include "platform/vcl_colour.h"
 
@@ -56,7 +57,7 @@ std::optional<QStringView> line_key(QStringView line)
 IniFile::IniFile(QString path) : path_(std::move(path))
 {
     QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!open_regular_file(f))
         return;
     existed_ = true;
     QByteArray bytes = f.readAll();

@@ -1,6 +1,7 @@
 // mxz-tool extract ALBUM DIR [--first | --page N]: writes the album's files
 // into DIR (which is not emptied).  --first writes only the page that comes
-// first in reading order; --page N the pictures of PDF page N.
+// first in reading order; --page N the pictures of PDF page N.  Exits with 0
+// only when every wanted entry was written, 1 when one could not be.
 #include "album/album_export.h"
 #include "tool/tool_command.h"
 
@@ -35,7 +36,7 @@ mxz::tool::ToolCommand
         else if (!r.complet)
             mxz::tool::err(QStringLiteral("some entries could not be extracted from ") + args[0] +
                            u'\n');
-        return r.fichiers > 0 ? 0 : 1;
+        return r.erreur.isEmpty() && r.complet ? 0 : 1;
     });
 
 } // namespace

@@ -3,12 +3,16 @@
 #include "album/album_access.h"
 #include "album/album_locator.h"
 #include "album/album_opening.h"
+#include "album/cover.h"
+#include "album/imaging/image_decoder.h"
 #include "fixture_writers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace mxz;
 
@@ -25,6 +29,8 @@ private slots:
     void resume_or_show_viewer();
     void external_program();
     void ouvrir_album_pages();
+    void special_files_are_not_albums_data();
+    void special_files_are_not_albums();
 };
 
 void TestAlbumOpening::locators_data()
@@ -225,6 +231,38 @@ void TestAlbumOpening::ouvrir_album_pages()
 
     a = ouvrir_album(access, tmp.filePath("nothing.cbz"));
     QVERIFY(a.pages.isEmpty());
+}
+
+void TestAlbumOpening::special_files_are_not_albums_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* n : {"x.cbz", "x.cbr", "x.part1.rar", "x.cba", "x.pdf"})
+        QTest::newRow(n) << QString::fromLatin1(n);
+}
+
+// A FIFO under an album's name would block every reader for good; it is
+// refused like a missing file.
+void TestAlbumOpening::special_files_are_not_albums()
+{
+    QFETCH(QString, name);
+    QTemporaryDir tmp;
+    const QString fifo = tmp.filePath(name);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    AlbumAccess access(tmp.filePath("tmp/"));
+    QVERIFY(ouvrir_album(access, fifo).pages.isEmpty());
+    QCOMPARE(Jaquette_fichier(access, fifo), QStringLiteral("0"));
+    QCOMPARE(Jaquette_fichier(access, locator_pack(fifo, "T1/01.jpg")), QStringLiteral("0"));
+
+    // Nor is one under a page's name in a folder album, nor a device.
+    const QString folder = tmp.filePath("T1/");
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + "01.jpg").constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + "02.png").constData(), 0600), 0);
+    QImage img;
+    for (const QString& page : {folder + "01.jpg", folder + "02.png", QString("/dev/zero")}) {
+        QVERIFY(!convertir_image_bmp(img, page));
+        QVERIFY(!decode_image_for_box(img, page, 100, 100));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAlbumOpening)

@@ -3,6 +3,7 @@
 #include "album/libarchive_engine.h"
 #include "album/rar_volumes.h"
 #include "fixture_writers.h"
+#include "../small_file_system.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -39,12 +40,67 @@ QStringList tree(const QString& root)
     return out;
 }
 
+quint32 crc32_of(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A stored zip written byte by byte, so that an entry can lie about its
+// checksum or its size (`declared` < 0: the true size).
+struct RawEntry
+{
+    QByteArray name;
+    QByteArray data;
+    qint64 declared = -1;
+    bool bad_crc = false;
+};
+
+QByteArray raw_stored_zip(const QList<RawEntry>& entries)
+{
+    auto le = [](QByteArray& b, quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+    };
+    QByteArray out, central;
+    for (const RawEntry& e : entries) {
+        const quint32 crc = crc32_of(e.data) ^ (e.bad_crc ? 1u : 0u);
+        const auto size = quint32(e.data.size());
+        const auto declared = e.declared < 0 ? size : quint32(e.declared);
+        QByteArray common; // version, flags, method, time, date, crc, sizes, name length
+        le(common, 20, 2), le(common, 0, 2), le(common, 0, 2), le(common, 0, 2);
+        le(common, 0x21, 2), le(common, crc, 4), le(common, size, 4), le(common, declared, 4);
+        le(common, quint32(e.name.size()), 2), le(common, 0, 2);
+        const auto offset = quint32(out.size());
+        le(out, 0x04034b50, 4);
+        out += common + e.name + e.data;
+        le(central, 0x02014b50, 4), le(central, 20, 2);
+        central += common;
+        le(central, 0, 2), le(central, 0, 2), le(central, 0, 2), le(central, 0, 4);
+        le(central, offset, 4);
+        central += e.name;
+    }
+    const auto cd_offset = quint32(out.size());
+    out += central;
+    le(out, 0x06054b50, 4), le(out, 0, 2), le(out, 0, 2);
+    le(out, quint32(entries.size()), 2), le(out, quint32(entries.size()), 2);
+    le(out, quint32(central.size()), 4), le(out, cd_offset, 4), le(out, 0, 2);
+    return out;
+}
+
 QString rar_fixture(const char* name)
 {
     return QStringLiteral(MXZ_FIXTURES_DIR "/rar/") + QLatin1String(name);
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(RawEntry)
 
 class TestArchiveEngines : public QObject
 {
@@ -56,6 +112,10 @@ private slots:
     void zip_selection();
     void hostile_names_stay_inside();
     void damaged_and_encrypted_zip_give_what_can_be_read();
+    void wrong_entries_leave_no_file_data();
+    void wrong_entries_leave_no_file();
+    void links_in_the_destination_are_not_followed();
+    void a_zip_bomb_stops_before_the_disk_is_full();
     void real_rar_sets_data();
     void real_rar_sets();
     void rar_keeps_folders_and_selects_without_case();
@@ -225,6 +285,74 @@ void TestArchiveEngines::damaged_and_encrypted_zip_give_what_can_be_read()
     QVERIFY(!e.extraire(enc, out3, {}).ok);
     QCOMPARE(tree(out3), QStringList{});
     QCOMPARE(e.lister(enc), QStringList{"secret.jpg"});
+}
+
+void TestArchiveEngines::wrong_entries_leave_no_file_data()
+{
+    QTest::addColumn<RawEntry>("wrong");
+    const QByteArray page(1000, 'p');
+    QTest::newRow("bad checksum") << RawEntry{"01.jpg", page, -1, true};
+    QTest::newRow("more data than declared") << RawEntry{"01.jpg", page, 10, false};
+    QTest::newRow("less data than declared") << RawEntry{"01.jpg", page, 5000, false};
+}
+
+void TestArchiveEngines::wrong_entries_leave_no_file()
+{
+    QFETCH(RawEntry, wrong);
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("w.cbz");
+    QFile f(zip);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(raw_stored_zip({wrong, {"02.jpg", "second page"}}));
+    f.close();
+
+    LibarchiveEngine e(LibarchiveEngine::Famille::Zip);
+    const QString out = tmp.filePath("w");
+    const ResultatExtraction r = e.extraire(zip, out, {});
+    QVERIFY(!r.ok);
+    QCOMPARE(r.fichiers_ecrits, 1);
+    QCOMPARE(r.entrees_en_echec, 1);
+    QCOMPARE(tree(out), QStringList{"02.jpg"});
+}
+
+void TestArchiveEngines::links_in_the_destination_are_not_followed()
+{
+    QTemporaryDir tmp;
+    const QStringList rar = fixtures::write_stored_rar(
+        tmp.filePath("l"), {{"d/01.jpg", "one"}, {"02.jpg", "two"}}, fixtures::RarNaming::Single);
+    QCOMPARE(rar.size(), 1);
+    const QString outside = tmp.filePath("outside");
+    const QString work = tmp.filePath("work");
+    QVERIFY(QDir().mkpath(outside) && QDir().mkpath(work));
+    QVERIFY(QFile::link(outside, work + "/d"));
+
+    LibarchiveEngine e(LibarchiveEngine::Famille::Rar);
+    const ResultatExtraction r = e.extraire(rar[0], work, {});
+    QVERIFY(!r.ok);
+    QCOMPARE(r.entrees_en_echec, 1);
+    QCOMPARE(tree(outside), QStringList{});
+    QVERIFY(QFile::exists(work + "/02.jpg"));
+}
+
+void TestArchiveEngines::a_zip_bomb_stops_before_the_disk_is_full()
+{
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("bomb.cbz");
+    QVERIFY(fixtures::write_zip(
+        zip, {{"01.jpg", "first"}, {"02.jpg", QByteArray(64 << 20, '\0')}, {"03.jpg", "third"}},
+        fixtures::ZipMethod::Deflate));
+    QVERIFY(QFileInfo(zip).size() < (1 << 20));
+    const QString work = tmp.filePath("small");
+    testing::SmallFileSystem fs(work, 8 << 20);
+    if (!fs.mounted())
+        QSKIP("no right to mount a small file system here");
+
+    LibarchiveEngine e(LibarchiveEngine::Famille::Zip);
+    const ResultatExtraction r = e.extraire(zip, work, {});
+    QVERIFY(!r.ok);
+    QVERIFY(r.disque_plein);
+    QVERIFY(!r.erreur.isEmpty());
+    QCOMPARE(tree(work), QStringList{"01.jpg"}); // stopped at the bomb
 }
 
 void TestArchiveEngines::real_rar_sets_data()

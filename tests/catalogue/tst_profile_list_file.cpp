@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace mxz;
 using namespace mxz::profile_list;
 
@@ -114,6 +116,14 @@ private slots:
     void missing_file()
     {
         QCOMPARE(charger_liste_fichier("/nonexistent/x.bdlist").state, LoadState::Missing);
+        // A FIFO under the name would block the start for good: it counts
+        // as missing, and the rewritten list replaces it.
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("mxzzuvariru0.bdlist");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QCOMPARE(charger_liste_fichier(fifo).state, LoadState::Missing);
+        QVERIFY(sauver_liste_bds(fifo, {"a", "b", "c"}, {}));
+        QCOMPARE(charger_liste_fichier(fifo).state, LoadState::Loaded);
     }
 
     void failed_write_keeps_previous_list()

@@ -4,19 +4,13 @@
 #include "album/ace/ace_decoder.h"
 #include "album/ace/ace_input.h"
 #include "album/ace/ace_volume.h"
+#include "album/entry_writer.h"
 #include "platform/text_codec.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mxz {
 
@@ -92,22 +86,6 @@ QString decode_name(QByteArray raw)
     QString name = decode_text_or_437(raw);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return name;
-}
-
-// The part of a stored name that may be written under the destination:
-// no root, no drive, no "." or ".." steps.
-QStringList safe_components(const QString& path)
-{
-    QStringList out;
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (QString part : parts) {
-        if (part.size() >= 2 && part[1] == QLatin1Char(':') && part[0].isLetter())
-            part = part.mid(2);
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-            continue;
-        out << part;
-    }
-    return out;
 }
 
 QString next_volume_name(const QString& path, bool upper)
@@ -380,51 +358,22 @@ struct AceArchive::Target
         Discard
     };
     Kind kind = Discard;
-    QString root;
-    QSet<QString> folders; // already checked to be real folders under root
+    std::unique_ptr<EntryWriter> disk;
     QByteArray* memory = nullptr;
 };
 
 namespace {
 
-// Creates (or accepts) each folder of `parts[0..count)` under `root`,
-// refusing anything on the way that is not a plain folder, a link included.
-bool ensure_folders(const QString& root, const QStringList& parts, int count, QSet<QString>& known)
+AceEntryStatus status_of(EntryWriter::Failure f)
 {
-    QString path = root;
-    for (int k = 0; k < count; ++k) {
-        path += QLatin1Char('/') + parts[k];
-        if (known.contains(path))
-            continue;
-        const QByteArray native = QFile::encodeName(path);
-        struct stat st
-        {
-        };
-        if (::lstat(native.constData(), &st) != 0) {
-            if (::mkdir(native.constData(), 0755) != 0 && errno != EEXIST)
-                return false;
-            if (::lstat(native.constData(), &st) != 0)
-                return false;
-        }
-        if (!S_ISDIR(st.st_mode))
-            return false;
-        known.insert(path);
+    switch (f) {
+    case EntryWriter::Failure::UnsafePath:
+        return AceEntryStatus::UnsafeName;
+    case EntryWriter::Failure::DiskFull:
+        return AceEntryStatus::DiskFull;
+    default:
+        return AceEntryStatus::WriteFailed;
     }
-    return true;
-}
-
-bool write_all(int fd, const std::uint8_t* p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
 }
 
 } // namespace
@@ -442,6 +391,7 @@ void AceArchive::fail_entry(int index, AceEntryStatus status, const QString& mes
 bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
 {
     errors_.clear();
+    files_written_ = 0;
     int last = -1;
     for (int i = 0; i < static_cast<int>(wanted.size()) && i < static_cast<int>(entries_.size());
          ++i)
@@ -466,20 +416,10 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
         if (!want && !(solid_ && !e.is_folder))
             continue;
 
-        QStringList parts;
-        if (want && target.kind == Target::Disk) {
-            parts = safe_components(e.path);
-            if (parts.isEmpty()) {
-                fail_entry(i, AceEntryStatus::UnsafeName,
-                           QStringLiteral("nothing safe left of the name"));
-                continue;
-            }
-            const int folders = e.is_folder ? parts.size() : parts.size() - 1;
-            if (!ensure_folders(target.root, parts, folders, target.folders)) {
-                fail_entry(i, AceEntryStatus::UnsafeName,
-                           QStringLiteral("a folder on the way cannot be created or is a link"));
-                continue;
-            }
+        EntryWriter* const disk = want && target.kind == Target::Disk ? target.disk.get() : nullptr;
+        if (disk && e.is_folder && !disk->make_folder(e.path)) {
+            fail_entry(i, status_of(disk->failure()), disk->error_string());
+            continue;
         }
         if (e.is_folder)
             continue;
@@ -504,19 +444,11 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
             continue;
         }
 
-        int fd = -1;
-        QByteArray native;
-        if (want && target.kind == Target::Disk) {
-            native =
-                QFile::encodeName(target.root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
-            fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                        0644);
-            if (fd < 0) {
-                fail_entry(i, AceEntryStatus::WriteFailed,
-                           QStringLiteral("cannot create the file: %1")
-                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
-                continue;
-            }
+        if (disk && !disk->begin(e.path, static_cast<std::int64_t>(e.size))) {
+            fail_entry(i, status_of(disk->failure()), disk->error_string());
+            if (disk->disk_full())
+                break;
+            continue;
         }
         if (want && target.kind == Target::Memory && target.memory) {
             target.memory->clear();
@@ -527,8 +459,8 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
         const bool to_memory = want && target.kind == Target::Memory && target.memory;
         const AceDecoder::Sink sink = [&](const std::uint8_t* p, std::size_t n) {
             crc = ace::crc_update(crc, p, n);
-            if (fd >= 0)
-                return write_all(fd, p, n);
+            if (disk)
+                return disk->write(p, n);
             if (to_memory)
                 target.memory->append(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
             return true;
@@ -538,16 +470,24 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
         ace::AceInput input(it.segments);
         const AceDecoder::Result r = decoder_->decode(e.method, e.size, input, sink);
         bool ok = r == AceDecoder::Result::Ok && crc == e.crc;
-        if (fd >= 0 && ::close(fd) != 0 && ok) {
-            ok = false;
-            fail_entry(i, AceEntryStatus::WriteFailed, QStringLiteral("cannot write the file"));
+        if (disk && ok) {
+            if (disk->commit()) {
+                ++files_written_;
+            } else {
+                ok = false;
+                fail_entry(i, status_of(disk->failure()), disk->error_string());
+            }
         } else if (!ok && want) {
             switch (r) {
             case AceDecoder::Result::Ok:
                 fail_entry(i, AceEntryStatus::CrcMismatch, QStringLiteral("checksum mismatch"));
                 break;
             case AceDecoder::Result::SinkFailed:
-                fail_entry(i, AceEntryStatus::WriteFailed, QStringLiteral("cannot write the file"));
+                if (disk)
+                    fail_entry(i, status_of(disk->failure()), disk->error_string());
+                else
+                    fail_entry(i, AceEntryStatus::WriteFailed,
+                               QStringLiteral("cannot write the file"));
                 break;
             case AceDecoder::Result::Unsupported:
                 fail_entry(i, AceEntryStatus::Unsupported,
@@ -560,8 +500,12 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
                 break;
             }
         }
-        if (!ok && fd >= 0)
-            ::unlink(native.constData()); // leave no half-written or wrong file behind
+        if (disk) {
+            // A damaged or wrong entry leaves no file behind.
+            disk->abandon();
+            if (disk->disk_full())
+                break;
+        }
     }
     return errors_.empty() && !damaged_;
 }
@@ -574,14 +518,12 @@ bool AceArchive::extract_indexes(const std::vector<int>& indexes, const QString&
             wanted[static_cast<std::size_t>(i)] = true;
     Target t;
     t.kind = Target::Disk;
-    if (!QDir().mkpath(destination)) {
+    t.disk = std::make_unique<EntryWriter>(destination);
+    if (!t.disk->is_open()) {
         errors_.clear();
         error_ = QStringLiteral("cannot create %1").arg(destination);
         return false;
     }
-    t.root = QFileInfo(destination).absoluteFilePath();
-    while (t.root.size() > 1 && t.root.endsWith(QLatin1Char('/')))
-        t.root.chop(1);
     return process(wanted, t);
 }
 

@@ -39,6 +39,7 @@ enum class AceEntryStatus
     MissingVolume, // continues in a volume that is not there
     UnsafeName,    // nothing left of the name once made safe, or a link on the way
     WriteFailed,   // the file or folder could not be created or written
+    DiskFull,      // no room left on the disk: the extraction stopped there
 };
 
 struct AceEntryError
@@ -99,6 +100,8 @@ public:
 
     // Failures of the last extraction, read or test.
     const std::vector<AceEntryError>& entry_errors() const { return errors_; }
+    // Files the last extraction put on disk.
+    int files_written() const { return files_written_; }
 
 private:
     struct Item;
@@ -117,6 +120,7 @@ private:
     std::vector<Item> items_;
     std::vector<AceEntry> entries_;
     std::vector<AceEntryError> errors_;
+    int files_written_ = 0;
     QString error_;
     bool damaged_ = false;
     bool solid_ = false;

@@ -1,5 +1,7 @@
 #include "album/ace/ace_volume.h"
 
+#include "platform/regular_file.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -18,8 +20,7 @@ AceVolume::~AceVolume()
 
 bool AceVolume::open_file(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    fd_ = open_regular_file(path);
     if (fd_ < 0)
         return false;
     struct stat st

@@ -6,6 +6,7 @@
 #include "album/imaging/pcx_reader.h"
 #include "album/imaging/psd_reader.h"
 #include "album/imaging/psp_reader.h"
+#include "platform/regular_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -124,7 +125,7 @@ bool decode_file(QImage& target, const QString& path, int box_w, int box_h)
         return decode_jpeg_file(path, target, scale);
     }
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!open_regular_file(f))
         return false;
     const QByteArray data = f.readAll();
     return decode_bytes(data, kind, qt_format, target);

@@ -2,10 +2,12 @@
 
 #include "album/imaging/image_buffer.h"
 #include "album/imaging/image_limits.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <memory>
@@ -194,7 +196,13 @@ bool run(Decompressor& d, QImage& out, int denom, Mode mode, int* w_out, int* h_
 
 std::FILE* open_file(const QString& path)
 {
-    return std::fopen(QFile::encodeName(path).constData(), "rb");
+    const int fd = open_regular_file(path);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f)
+        ::close(fd);
+    return f;
 }
 
 } // namespace

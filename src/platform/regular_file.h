@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+class QFile;
+
+namespace mxz {
+
+// Albums, pictures, list files and settings files are regular files.  A FIFO
+// or a device under such a name would block a reader forever (or feed it
+// endless data), so these open nothing else: the type is checked before the
+// open, the open itself never waits (it is done non-blocking, then the file
+// is set back to blocking reads), and the opened file is checked again.
+// Links are followed.
+
+// True when `path` names a regular file.
+bool is_regular_file(const QString& path);
+
+// A read-only descriptor (closed on exec) of the regular file `path`, or -1.
+int open_regular_file(const QString& path);
+
+// Opens `file` (whose name is set) read-only when it is a regular file.
+bool open_regular_file(QFile& file);
+
+} // namespace mxz

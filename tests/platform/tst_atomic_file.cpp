@@ -1,0 +1,144 @@
+// The atomic writer behind the settings file and the list files: a new
+// content replaces the old one whole, or not at all, even on a full disk.
+#include "platform/atomic_file.h"
+#include "platform/ini_file.h"
+#include "../small_file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace mxz;
+
+namespace {
+
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
+QStringList files_in(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Lowers the largest file this process may write, for the lifetime of the
+// object; writing past it fails with EFBIG (the signal it would also raise
+// is ignored meanwhile).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+} // namespace
+
+class TstAtomicFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void replaces_the_content_whole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("mxzzuvariru.ini");
+        QVERIFY(write_file_atomically(path, "first"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const QFile::Permissions kept = QFile::permissions(path);
+        QVERIFY(write_file_atomically(path, "second, longer"));
+        QCOMPARE(read_all(path), QByteArray("second, longer"));
+        QCOMPARE(QFile::permissions(path), kept);
+        QVERIFY(write_file_atomically(path, ""));
+        QCOMPARE(read_all(path), QByteArray(""));
+        QCOMPARE(files_in(dir.path()), QStringList{"mxzzuvariru.ini"});
+
+        // Through a link, the file it points to gets the content.
+        const QString link = dir.filePath("link.ini");
+        QVERIFY(QFile::link(path, link));
+        QVERIFY(write_file_atomically(link, "via link"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(read_all(path), QByteArray("via link"));
+    }
+
+    void a_full_disk_keeps_the_old_content_data()
+    {
+        QTest::addColumn<bool>("small_file_system");
+        QTest::addColumn<int>("size");
+        // A small content stays in a write buffer until the file is closed.
+        QTest::newRow("full file system, small content") << true << 1000;
+        QTest::newRow("full file system, large content") << true << (1 << 20);
+        QTest::newRow("file size limit, small content") << false << 1000;
+        QTest::newRow("file size limit, large content") << false << (1 << 20);
+    }
+
+    void a_full_disk_keeps_the_old_content()
+    {
+        QFETCH(bool, small_file_system);
+        QFETCH(int, size);
+        QTemporaryDir tmp;
+        const QString dir = tmp.filePath("home");
+        std::unique_ptr<testing::SmallFileSystem> fs;
+        if (small_file_system) {
+            fs = std::make_unique<testing::SmallFileSystem>(dir, 256 << 10);
+            if (!fs->mounted())
+                QSKIP("no right to mount a small file system here");
+        }
+        QVERIFY(QDir().mkpath(dir));
+        const QString list = dir + "/mxzzuvariru0.bdlist";
+        const QString settings = dir + "/mxzzuvariru.ini";
+        QVERIFY(write_file_atomically(list, "status\t*Series\t3*"));
+        QVERIFY(write_file_atomically(settings, "[config]\nmxz=all my Profiles\n"));
+        QStringList expected{"mxzzuvariru.ini", "mxzzuvariru0.bdlist"};
+
+        std::unique_ptr<FileSizeLimit> limit;
+        if (small_file_system) {
+            // Fill the file system to its last byte.
+            QFile filler(dir + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) > 0) {
+            }
+            while (filler.write(block.left(1)) > 0) {
+            }
+            expected << "filler";
+        } else {
+            limit = std::make_unique<FileSizeLimit>(512);
+        }
+        const QByteArray content(size, 'x');
+        QVERIFY(!write_file_atomically(list, content));
+        IniFile ini(settings);
+        ini.write_string(u"config", u"more", QString::fromLatin1(content));
+        QVERIFY(!ini.save());
+        limit.reset();
+
+        QCOMPARE(read_all(list), QByteArray("status\t*Series\t3*"));
+        QCOMPARE(read_all(settings), QByteArray("[config]\nmxz=all my Profiles\n"));
+        expected.sort();
+        QCOMPARE(files_in(dir), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAtomicFile)
+#include "tst_atomic_file.moc"
