@@ -134,6 +134,13 @@ bool matches(const QStringList& selection, const QString& name, Qt::CaseSensitiv
     return false;
 }
 
+// The first bytes of the current entry (to recognise Mac metadata).
+QByteArray head_of(ar_archive* a)
+{
+    QByteArray head(int(std::min<size_t>(4, ar_entry_get_size(a))), '\0');
+    return ar_entry_uncompress(a, head.data(), size_t(head.size())) ? head : QByteArray();
+}
+
 // The current entry's data, as the archive declares its size.
 bool copy_entry(ar_archive* a, EntryWriter& out)
 {
@@ -175,7 +182,8 @@ QStringList UnarrEngine::lister(const QString& path)
             // A file split over two volumes has a header in each.
             const bool continued = first && !names.isEmpty() && names.back() == name;
             first = false;
-            if (!continued && !sous_macosx(name))
+            if (!continued &&
+                !metadonnee_mac(name, nom_appledouble(name) ? head_of(a.get()) : QByteArray()))
                 names << name;
         }
     }

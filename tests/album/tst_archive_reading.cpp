@@ -546,6 +546,9 @@ void TestArchiveReading::mac_metadata_is_no_page()
     QCOMPARE(access.lister_album(zip, QString()),
              (QStringList{"T1/01.jpg", "T2/01.jpg", "T1/._02.jpg"}));
     QCOMPARE(Gestion_Packs(zip, access), (QStringList{"T1/._02.jpg", "T2/01.jpg"}));
+    // The second engine leaves out the same entries.
+    QCOMPARE(UnarrEngine(UnarrEngine::Famille::Zip).lister(zip),
+             (QStringList{"T1/01.jpg", "T2/01.jpg", "T1/._02.jpg"}));
 
     // A rar album keeps its folders: no __MACOSX page, no AppleDouble page.
     const QStringList rar = fixtures::write_stored_rar(
