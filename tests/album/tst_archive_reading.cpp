@@ -4,6 +4,7 @@
 #include "album/album_access.h"
 #include "album/album_locator.h"
 #include "album/archive_engines.h"
+#include "album/archive_export.h"
 #include "album/cover.h"
 #include "album/libarchive_engine.h"
 #include "album/packs.h"
@@ -500,6 +501,10 @@ void TestArchiveReading::rar5_solid_encrypted_lists_every_entry()
     QVERIFY(!r.ok);
     QCOMPARE(r.chiffrees, (QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}));
     QVERIFY(!r.suite_perdue); // nothing is damaged
+    // mxz-tool extract says why.
+    const ResultatExport x = exporter_archive(archive, tmp.filePath("x"), false);
+    QCOMPARE(x.fichiers, 0);
+    QCOMPARE(x.details, QStringList{"password-protected: a.txt, b.txt, c.txt, d.txt"});
     QCOMPARE(tree(tmp.path()), QStringList{});
 }
 
