@@ -71,13 +71,17 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
                                     ? QStringList{}
                                     : QStringList{pack_folder + QStringLiteral("*.*")};
         const ResultatExtraction r = zip_->extraire(album, rep_travail_, sel);
-        if (!r.ok)
+        if (r.disque_plein)
+            avertir(messages_.disque_plein, messages_.erreur);
+        else if (!r.ok)
             avertir(texte_echec(album, r), messages_.erreur);
         break;
     }
     case AlbumKind::Rar: {
         const ResultatExtraction r = rar_->extraire(album, rep_travail_, {});
-        if (!r.ok)
+        if (r.disque_plein)
+            avertir(messages_.disque_plein, messages_.erreur);
+        else if (!r.ok)
             avertir(texte_echec(album, r), messages_.erreur_ouverture);
         break;
     }
@@ -87,7 +91,9 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
             return res;
         }
         // Encrypted or damaged entries are reported as for rar albums.
-        if (const ResultatExtraction r = ace_->extraire(album, rep_travail_, {}); !r.ok)
+        if (const ResultatExtraction r = ace_->extraire(album, rep_travail_, {}); r.disque_plein)
+            avertir(messages_.disque_plein, messages_.erreur);
+        else if (!r.ok)
             avertir(texte_echec(album, r), messages_.erreur_ouverture);
         break;
     case AlbumKind::Dossier:

@@ -23,6 +23,7 @@ struct MessagesAlbum
         "Archive solide : les pages qui suivent une page endommagée ne peuvent pas être lues");
     QString volumes_illisibles = QStringLiteral("Volumes illisibles :");
     QString pages_chiffrees = QStringLiteral("Protégé par un mot de passe :");
+    QString disque_plein = QStringLiteral("Impossible d'écrire sur le disque local");
 };
 
 // What the viewer gets back from extraire_album.

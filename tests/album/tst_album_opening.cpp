@@ -6,6 +6,7 @@
 #include "album/cover.h"
 #include "album/imaging/image_decoder.h"
 #include "fixture_writers.h"
+#include "../small_file_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@ private slots:
     void ouvrir_album_pages();
     void special_files_are_not_albums_data();
     void special_files_are_not_albums();
+    void a_full_disk_is_said();
 };
 
 void TestAlbumOpening::locators_data()
@@ -263,6 +265,28 @@ void TestAlbumOpening::special_files_are_not_albums()
         QVERIFY(!convertir_image_bmp(img, page));
         QVERIFY(!decode_image_for_box(img, page, 100, 100));
     }
+}
+
+// An album too big for the work folder's disk (here a small zip bomb) stops
+// with the disk message, and the pages written before it are shown.
+void TestAlbumOpening::a_full_disk_is_said()
+{
+    QTemporaryDir tmp;
+    const QString zip = tmp.filePath("bomb.cbz");
+    QVERIFY(fixtures::write_zip(
+        zip, {{"01.jpg", "first"}, {"02.jpg", QByteArray(64 << 20, '\0')}, {"03.jpg", "third"}},
+        fixtures::ZipMethod::Deflate));
+    const QString work = tmp.filePath("tmp/");
+    testing::SmallFileSystem fs(work, 8 << 20);
+    if (!fs.mounted())
+        QSKIP("no right to mount a small file system here");
+    AlbumAccess access(work);
+    QStringList said;
+    access.set_avertir(
+        [&](const QString& text, const QString& caption) { said << caption + ": " + text; });
+    const AlbumOuvert a = ouvrir_album(access, zip);
+    QCOMPARE(said, QStringList{"Erreur: Impossible d'écrire sur le disque local"});
+    QCOMPARE(a.pages, QStringList{work + "01.jpg"});
 }
 
 QTEST_GUILESS_MAIN(TestAlbumOpening)

@@ -3,11 +3,42 @@
 #include "album/packs.h"
 #include "album/page_order.h"
 #include "fixture_writers.h"
+#include "platform/name_order.h"
+
+#include <QRandomGenerator>
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mxz;
+
+namespace {
+
+// The reading order as it is defined: a selection sort that takes the first
+// remaining name and lets every later name that sorts before it (A to Z
+// folded to lower case) take its place.  Quadratic; the reference the fast
+// sort must match name for name, cycles of the name order included.
+QStringList selection_sort_reference(QStringList left)
+{
+    auto key = [](const QString& s) {
+        QByteArray b = s.toUtf8();
+        for (char& c : b)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+        return b;
+    };
+    QStringList out;
+    while (!left.isEmpty()) {
+        qsizetype best = 0;
+        for (qsizetype i = 1; i < left.size(); ++i)
+            if (inferieur_utf8(key(left[i]), key(left[best])))
+                best = i;
+        out << left.takeAt(best);
+    }
+    return out;
+}
+
+} // namespace
 
 class TestPagesAndPacks : public QObject
 {
@@ -16,6 +47,7 @@ class TestPagesAndPacks : public QObject
 private slots:
     void trier_pages_order_data();
     void trier_pages_order();
+    void trier_pages_matches_the_selection_sort();
     void packs_data();
     void packs();
 };
@@ -51,6 +83,40 @@ void TestPagesAndPacks::trier_pages_order()
     const PageList result = trier_pages(raw);
     QCOMPARE(result.pages, pages);
     QCOMPARE(result.fichier_nfo, nfo);
+}
+
+// "." beats "+" and "-", "+" beats ",", "," beats ".": the name order has
+// cycles, and "_" against "/" decides nothing.  Every order of a set that
+// holds all of these, and many random lists made of such names (with
+// repeats), come out exactly as the selection sort gives them.
+void TestPagesAndPacks::trier_pages_matches_the_selection_sort()
+{
+    QStringList set{"w/a.jpg",   "w/a,b.jpg", "w/a+c.jpg", "w/a_x.jpg",
+                    "w/a/x.jpg", "w/a-b.jpg", "w/A.JPG"};
+    std::sort(set.begin(), set.end());
+    int permutations = 0;
+    do {
+        QCOMPARE(trier_pages(set).pages, selection_sort_reference(set));
+        ++permutations;
+    } while (std::next_permutation(set.begin(), set.end()));
+    QCOMPARE(permutations, 5040);
+
+    const QStringList bits{",", ".", "+", "-", "_", "/", "a", "B", "\u00e9", "1"};
+    const QStringList exts{".jpg", ".JPG", ".png"};
+    QRandomGenerator rng(20240611);
+    for (int round = 0; round < 4000; ++round) {
+        QStringList raw;
+        const int n = 1 + int(rng.bounded(40));
+        for (int i = 0; i < n; ++i) {
+            QString name = QStringLiteral("w/");
+            const int len = int(rng.bounded(6));
+            for (int k = 0; k < len; ++k)
+                name += bits[rng.bounded(int(bits.size()))];
+            raw << name + exts[rng.bounded(int(exts.size()))];
+        }
+        const QStringList expected = selection_sort_reference(raw);
+        QVERIFY2(trier_pages(raw).pages == expected, qPrintable(raw.join(u' ')));
+    }
 }
 
 void TestPagesAndPacks::packs_data()
