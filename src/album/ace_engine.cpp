@@ -48,6 +48,9 @@ ResultatExtraction AceEngine::extraire(const QString& path, const QString& desti
         return res;
     }
     res.ok = a.extract_indexes(wanted, destination);
+    for (int i : wanted)
+        if (entries[size_t(i)].encrypted)
+            res.chiffrees << entries[size_t(i)].path;
     res.fichiers_ecrits = a.files_written();
     for (const AceEntryError& e : a.entry_errors()) {
         if (e.status == AceEntryStatus::DiskFull && !res.disque_plein) {

@@ -2,6 +2,7 @@
 
 #include "album/imaging/image_ext.h"
 #include "album/archive_engines.h"
+#include "album/mac_metadata.h"
 #include "album/pdf_pages.h"
 #include "album/work_folder.h"
 
@@ -42,6 +43,18 @@ void AlbumAccess::avertir(const QString& texte, const QString& titre) const
         avertir_(texte, titre);
 }
 
+QString AlbumAccess::texte_echec(const QString& album, const ResultatExtraction& r) const
+{
+    QString text = album;
+    if (r.suite_perdue)
+        text += u'\n' + messages_.suite_perdue;
+    if (!r.chiffrees.isEmpty())
+        text += u'\n' + messages_.pages_chiffrees + u' ' + r.chiffrees.join(u", ");
+    if (!r.volumes_illisibles.isEmpty())
+        text += u'\n' + messages_.volumes_illisibles + u' ' + r.volumes_illisibles.join(u", ");
+    return text;
+}
+
 AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pack_folder)
 {
     AlbumExtrait res;
@@ -61,7 +74,7 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
         if (r.disque_plein)
             avertir(messages_.disque_plein, messages_.erreur);
         else if (!r.ok)
-            avertir(album, messages_.erreur);
+            avertir(texte_echec(album, r), messages_.erreur);
         break;
     }
     case AlbumKind::Rar: {
@@ -69,7 +82,7 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
         if (r.disque_plein)
             avertir(messages_.disque_plein, messages_.erreur);
         else if (!r.ok)
-            avertir(album, messages_.erreur_ouverture);
+            avertir(texte_echec(album, r), messages_.erreur_ouverture);
         break;
     }
     case AlbumKind::Ace:
@@ -77,12 +90,16 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
             avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
             return res;
         }
-        if (ace_->extraire(album, rep_travail_, {}).disque_plein)
+        // Encrypted or damaged entries are reported as for rar albums.
+        if (const ResultatExtraction r = ace_->extraire(album, rep_travail_, {}); r.disque_plein)
             avertir(messages_.disque_plein, messages_.erreur);
+        else if (!r.ok)
+            avertir(texte_echec(album, r), messages_.erreur_ouverture);
         break;
     case AlbumKind::Dossier:
         res.mode = QStringLiteral("comp");
         vis_rep(album, trouves_);
+        trouves_.removeIf(fichier_metadonnee_mac);
         res.fichiers = trouves_;
         return res;
     case AlbumKind::Inconnu:
@@ -92,6 +109,7 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
     res.album_visu = rep_travail_;
     trouves_.clear();
     vis_rep_tmp(rep_travail_, trouves_);
+    trouves_.removeIf(fichier_metadonnee_mac);
     if (!pack_folder.isEmpty() && kind != AlbumKind::Zip)
         filtrer_pack(pack_folder, trouves_);
     res.fichiers = trouves_;
@@ -167,16 +185,20 @@ QStringList AlbumAccess::lister_album(const QString& album, const QString& desti
     }
     case AlbumKind::Rar:
         return rar_->lister(album);
-    case AlbumKind::Ace:
+    case AlbumKind::Ace: {
         if (!ace_) {
             avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
             return {};
         }
-        return ace_->lister(album);
+        QStringList entries = ace_->lister(album);
+        entries.removeIf(sous_macosx);
+        return entries;
+    }
     case AlbumKind::Dossier:
         if (mode)
             *mode = QStringLiteral("comp");
         vis_rep(album, trouves_);
+        trouves_.removeIf(fichier_metadonnee_mac);
         return trouves_;
     case AlbumKind::Inconnu:
         break;

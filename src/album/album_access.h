@@ -19,6 +19,10 @@ struct MessagesAlbum
     QString dll_introuvable = QStringLiteral("dll introuvable");
     QString erreur_minuscule = QStringLiteral("erreur");
     QString fichier_introuvable = QStringLiteral("Fichier introuvable");
+    QString suite_perdue = QStringLiteral(
+        "Archive solide : les pages qui suivent une page endommagée ne peuvent pas être lues");
+    QString volumes_illisibles = QStringLiteral("Volumes illisibles :");
+    QString pages_chiffrees = QStringLiteral("Protégé par un mot de passe :");
     QString disque_plein = QStringLiteral("Impossible d'écrire sur le disque local");
 };
 
@@ -46,6 +50,9 @@ public:
     const QString& rep_travail() const { return rep_travail_; }
     void set_avertir(Avertir fn) { avertir_ = std::move(fn); }
     void set_messages(const MessagesAlbum& m) { messages_ = m; }
+    const MessagesAlbum& messages() const { return messages_; }
+    // Shows a message through the window's callback.
+    void signaler(const QString& texte, const QString& titre) const { avertir(texte, titre); }
     void set_moteur_ace(std::unique_ptr<ArchiveEngine> engine) { ace_ = std::move(engine); }
     // While a CD is being catalogued, single-entry extraction keeps what the
     // work folder already holds.
@@ -89,6 +96,8 @@ public:
 
 private:
     void avertir(const QString& texte, const QString& titre) const;
+    // The album's path, followed by why pages are missing when that is known.
+    QString texte_echec(const QString& album, const ResultatExtraction& r) const;
 
     QString rep_travail_;
     std::unique_ptr<ArchiveEngine> zip_;

@@ -13,6 +13,16 @@ struct ResultatExtraction
 {
     bool ok = false;
     int fichiers_ecrits = 0;
+    // An entry failed in a way another engine may read (a compression method
+    // or archive feature this one lacks, data it could not decode).
+    bool secours = false;
+    // A solid archive had a damaged entry: the entries after it, whose data
+    // depends on it, could not be read.
+    bool suite_perdue = false;
+    // Volumes of a set that could not be read (file names).
+    QStringList volumes_illisibles;
+    // Entries left out because they are password-protected.
+    QStringList chiffrees;
     int entrees_en_echec = 0;  // entries that were wanted but left no file
     bool disque_plein = false; // stopped: no room left for the next entry
     QString erreur;            // why it stopped, when it stopped early

@@ -6,8 +6,9 @@
 
 namespace mxz {
 
-// The engine that reads archives of a kind: zip and rar through libarchive,
-// ACE through our own reader; nullptr for the kinds that are no archives.
+// The engine that reads archives of a kind: zip and rar through libarchive
+// with libunarr behind it, ACE through our own reader; nullptr for the kinds
+// that are no archives.
 std::unique_ptr<ArchiveEngine> creer_moteur(AlbumKind kind);
 
 } // namespace mxz

@@ -74,6 +74,14 @@ ResultatExport exporter_archive(const QString& locator, const QString& destinati
         res.erreur = r.erreur;
     else if (!r.ok && r.fichiers_ecrits == 0)
         res.erreur = QStringLiteral("cannot read ") + loc.fichier;
+    if (!r.chiffrees.isEmpty())
+        res.details << QStringLiteral("password-protected: ") + r.chiffrees.join(u", ");
+    if (!r.volumes_illisibles.isEmpty())
+        res.details << QStringLiteral("volumes that could not be read: ") +
+                           r.volumes_illisibles.join(u", ");
+    if (r.suite_perdue)
+        res.details << QStringLiteral(
+            "solid archive: the entries after a damaged one cannot be read");
     return res;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace mxz {
 
@@ -8,6 +9,7 @@ struct ResultatExport
     int fichiers = 0;     // files written
     bool complet = false; // every wanted entry could be read and written
     QString erreur;       // why nothing could be read, "" otherwise
+    QStringList details;  // what is known of the entries that are missing
 };
 
 // Writes the files of an archive or folder album into a folder of the

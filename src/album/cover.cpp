@@ -2,10 +2,12 @@
 
 #include "album/album_access.h"
 #include "album/album_kind.h"
+#include "album/album_locator.h"
 #include "album/imaging/image_decoder.h"
 #include "album/imaging/image_ext.h"
 #include "album/imaging/jpeg_decoder.h"
 #include "album/imaging/resampler.h"
+#include "album/mac_metadata.h"
 #include "album/pdf_pages.h"
 #include "album/work_folder.h"
 #include "platform/name_order.h"
@@ -19,7 +21,8 @@ namespace {
 bool kind_is_jpeg(const QString& path)
 {
     const QStringView ext = file_extension(path);
-    return ext.compare(u".jpg", Qt::CaseInsensitive) == 0 || ext.compare(u".jpeg", Qt::CaseInsensitive) == 0;
+    return ext.compare(u".jpg", Qt::CaseInsensitive) == 0 ||
+           ext.compare(u".jpeg", Qt::CaseInsensitive) == 0;
 }
 
 // Lists an archive, extracts its first page alone and returns the file.
@@ -45,7 +48,7 @@ int choisir_couverture(const QStringList& entries)
     int chosen = -1;
     QByteArray best;
     for (int i = 0; i < entries.size(); ++i) {
-        if (!is_image_name(entries[i]))
+        if (!is_image_name(entries[i]) || sous_macosx(entries[i]))
             continue;
         const QByteArray key = ascii_lower(entries[i]).toUtf8();
         if (chosen < 0 || inferieur_utf8(key, best)) {
@@ -68,6 +71,11 @@ QString couv_Rar(AlbumAccess& access, const QString& archive)
 
 QString couv_Ace(AlbumAccess& access, const QString& archive)
 {
+    if (access.moteur_ace() && !QFileInfo(archive).isFile()) {
+        effacer_dir(access.rep_travail());
+        access.signaler(archive, access.messages().erreur_ouverture);
+        return QStringLiteral("0");
+    }
     return couv_archive(access, access.moteur_ace(), archive);
 }
 
@@ -82,6 +90,7 @@ QString couv_decomp(const QString& folder)
 {
     QStringList found;
     vis_rep(folder.endsWith(u'/') ? folder : folder + u'/', found);
+    found.removeIf(fichier_metadonnee_mac);
     if (found.isEmpty())
         return QStringLiteral("0");
     const int chosen = choisir_couverture(found);
@@ -91,19 +100,27 @@ QString couv_decomp(const QString& folder)
 QString Jaquette_fichier(AlbumAccess& access, const QString& locator)
 {
     effacer_dir(access.rep_travail());
-    if (locator.startsWith(u'>')) {
-        const qsizetype bar = locator.indexOf(u'|');
-        if (bar < 0)
+    // Split at the separators first: a decoded name may hold "|" itself.
+    const AlbumLocator loc = decoder_locator(locator);
+    if (loc.pack) {
+        if (loc.entree_pack.isEmpty())
             return QStringLiteral("0");
-        return access.uncompress_file(locator.mid(1, bar - 1), locator.mid(bar + 1));
+        return access.uncompress_file(loc.fichier, loc.entree_pack);
     }
-    switch (album_kind(locator)) {
-    case AlbumKind::Zip: return couv_Zip(access, locator);
-    case AlbumKind::Rar: return couv_Rar(access, locator);
-    case AlbumKind::Ace: return couv_Ace(access, locator);
-    case AlbumKind::Pdf: return couv_Pdf(access, locator);
-    case AlbumKind::Dossier: return couv_decomp(locator);
-    case AlbumKind::Inconnu: break;
+    const QString& path = loc.fichier;
+    switch (album_kind(path)) {
+    case AlbumKind::Zip:
+        return couv_Zip(access, path);
+    case AlbumKind::Rar:
+        return couv_Rar(access, path);
+    case AlbumKind::Ace:
+        return couv_Ace(access, path);
+    case AlbumKind::Pdf:
+        return couv_Pdf(access, path);
+    case AlbumKind::Dossier:
+        return couv_decomp(path);
+    case AlbumKind::Inconnu:
+        break;
     }
     return QString();
 }
@@ -147,15 +164,18 @@ bool decoder_couverture(const QString& path, QSize box, QImage& decoded)
     decoded = QImage();
     if (path.isEmpty() || path == u"0")
         return false;
-    return decode_image_for_box(decoded, path, std::max(box.width(), 1), std::max(box.height(), 1)) &&
+    return decode_image_for_box(decoded, path, std::max(box.width(), 1),
+                                std::max(box.height(), 1)) &&
            !decoded.isNull();
 }
 
-bool montrer_couverture(const QImage& decoded, const CoverLayout& layout, bool quality, QImage& shown)
+bool montrer_couverture(const QImage& decoded, const CoverLayout& layout, bool quality,
+                        QImage& shown)
 {
     if (decoded.isNull() || layout.image.isEmpty())
         return false;
-    return Resampler(2).resize(decoded, shown, layout.image.width(), layout.image.height(), quality);
+    return Resampler(2).resize(decoded, shown, layout.image.width(), layout.image.height(),
+                               quality);
 }
 
 } // namespace mxz

@@ -14,9 +14,10 @@ class AlbumAccess;
 // entry is a picture.
 int choisir_couverture(const QStringList& entries);
 
-// Extracts the cover of an album (decoded locator: a path, a folder path, or
-// ">" + archive + "|" + inner page for a pack member) alone into the work
-// folder and returns its file, "0" when there is none.  A folder album's
+// Extracts the cover of an album (its locator as the album list stores it,
+// names encoded: a path, a folder path, or ">" + archive + "|" + inner page
+// for a pack member) alone into the work folder and returns its file, "0"
+// when there is none.  A folder album's
 // cover is not copied: the file inside the folder is returned.
 QString Jaquette_fichier(AlbumAccess& access, const QString& locator);
 
@@ -29,9 +30,9 @@ QString couv_decomp(const QString& folder);
 // How the cover panel lays a cover out.
 struct CoverLayout
 {
-    QSize image;       // size the cover is resized to
-    QPoint position;   // of the picture inside the panel
-    int panel_width;   // width the panel takes
+    QSize image;     // size the cover is resized to
+    QPoint position; // of the picture inside the panel
+    int panel_width; // width the panel takes
 };
 
 // Without kept proportions the cover fills the panel.  With them, a portrait
@@ -52,6 +53,7 @@ QSize taille_image(const QString& path, const QImage& decoded);
 bool decoder_couverture(const QString& path, QSize box, QImage& decoded);
 
 // Resizes the decoded cover to the layout's size into `shown`.
-bool montrer_couverture(const QImage& decoded, const CoverLayout& layout, bool quality, QImage& shown);
+bool montrer_couverture(const QImage& decoded, const CoverLayout& layout, bool quality,
+                        QImage& shown);
 
 } // namespace mxz

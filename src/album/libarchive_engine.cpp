@@ -1,8 +1,11 @@
 #include "album/libarchive_engine.h"
 
 #include "album/entry_writer.h"
+#include "album/mac_metadata.h"
+#include "album/rar_headers.h"
 #include "album/rar_volumes.h"
 #include "platform/regular_file.h"
+#include "platform/text_codec.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -29,7 +32,7 @@ using Reader = std::unique_ptr<archive, ReaderDeleter>;
 constexpr size_t kBigBlock = 1 << 20;
 constexpr size_t kSmallBlock = 1 << 14;
 
-Reader open_reader(const QString& path, LibarchiveEngine::Famille famille, size_t block)
+Reader open_files(const QStringList& files, size_t block)
 {
     Reader a(archive_read_new());
     if (!a)
@@ -37,9 +40,6 @@ Reader open_reader(const QString& path, LibarchiveEngine::Famille famille, size_
     archive_read_support_format_zip(a.get());
     archive_read_support_format_rar(a.get());
     archive_read_support_format_rar5(a.get());
-
-    const QStringList files =
-        famille == LibarchiveEngine::Famille::Rar ? volumes_rar(path) : QStringList{path};
     std::vector<QByteArray> encoded;
     std::vector<const char*> names;
     for (const QString& f : files) {
@@ -58,16 +58,133 @@ Reader open_reader(const QString& path, LibarchiveEngine::Famille famille, size_
     return a;
 }
 
-QString entry_name(archive_entry* e)
+// The volumes of a set, cut into the runs that must be read together.
+// libarchive's RAR 4 reader crosses from one volume to the next only inside
+// a file split over both, and takes the end of a volume that ends between
+// two files for the end of the archive; a new reading starts after each such
+// volume.  A solid set, a RAR 5 set (read across volumes by libarchive's own
+// reader) or one whose headers cannot be walked stays one run.
+QList<QStringList> volume_runs(const QStringList& volumes)
+{
+    if (volumes.size() < 2)
+        return {volumes};
+    std::vector<EntetesRar> heads;
+    for (const QString& v : volumes) {
+        heads.push_back(lire_entetes_rar(v));
+        if (heads.back().version != 4 || heads.back().solide)
+            return {volumes};
+    }
+    QList<QStringList> runs{{}};
+    for (qsizetype i = 0; i < volumes.size(); ++i) {
+        runs.last() << volumes[i];
+        if (!heads[size_t(i)].suite_apres && i + 1 < volumes.size())
+            runs.append(QStringList{});
+    }
+    return runs;
+}
+
+// Walks the entries of an archive or volume set.  After an entry whose data
+// failed, `reprendre` opens the run again past that entry where the format
+// allows it (every zip; a rar that is not solid).
+class Lecture
+{
+public:
+    Lecture(const QString& path, LibarchiveEngine::Famille famille, size_t block) : block_(block)
+    {
+        if (famille == LibarchiveEngine::Famille::Rar)
+            runs_ = volume_runs(volumes_rar(path));
+        else
+            runs_ = {QStringList{path}};
+        a_ = open_files(runs_.front(), block_);
+    }
+
+    explicit operator bool() const { return bool(a_); }
+    archive* get() const { return a_.get(); }
+    // A header could not be read and the reading went on with a later run.
+    bool echec() const { return echec_; }
+    // The current run's data is solid (known once `reprendre` refused).
+    bool solide() const { return solide_; }
+
+    // archive_read_next_header, going on with the next run at the end of one.
+    int suivant(archive_entry** e)
+    {
+        for (;;) {
+            const int r = a_ ? archive_read_next_header(a_.get(), e) : ARCHIVE_FATAL;
+            if (r != ARCHIVE_EOF && r != ARCHIVE_FATAL) {
+                if (r >= ARCHIVE_WARN)
+                    ++lues_;
+                return r;
+            }
+            if (run_ + 1 >= runs_.size())
+                return r;
+            if (r == ARCHIVE_FATAL)
+                echec_ = true;
+            ++run_;
+            lues_ = 0;
+            a_ = open_files(runs_[run_], block_);
+        }
+    }
+
+    // Reopens the current run just past the last entry read; false when the
+    // entries after it cannot be reached (solid data, or the run will not
+    // open again).
+    bool reprendre()
+    {
+        const bool zip =
+            a_ && (archive_format(a_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+        if (!zip && lire_entetes_rar(runs_[run_].front()).solide) {
+            solide_ = true;
+            return false;
+        }
+        Reader again = open_files(runs_[run_], block_);
+        if (!again)
+            return false;
+        archive_entry* e = nullptr;
+        for (int i = 0; i < lues_; ++i)
+            if (archive_read_next_header(again.get(), &e) < ARCHIVE_WARN)
+                return false;
+        a_ = std::move(again);
+        return true;
+    }
+
+private:
+    size_t block_;
+    QList<QStringList> runs_;
+    qsizetype run_ = 0;
+    Reader a_;
+    int lues_ = 0;
+    bool echec_ = false;
+    bool solide_ = false;
+};
+
+QString entry_name(archive* a, archive_entry* e)
 {
     QString name;
-    if (const char* u = archive_entry_pathname_utf8(e))
+    const char* u = archive_entry_pathname_utf8(e);
+    const char* raw = u ? u : archive_entry_pathname(e);
+    if (raw && (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP) {
+        // A name without the UTF-8 flag is in its writer's code page: UTF-8
+        // on most systems today, code page 437 (the zip format's own) for
+        // older tools.
+        const QByteArray bytes(raw);
+        name = is_valid_utf8(bytes) ? QString::fromUtf8(bytes) : decode_cp437(bytes);
+    } else if (u) {
         name = QString::fromUtf8(u);
-    else if (const char* raw = archive_entry_pathname(e))
+    } else if (raw) {
         name = QFile::decodeName(raw);
+    }
     // Archives written on Windows may separate folders with backslashes.
     name.replace(u'\\', u'/');
     return name;
+}
+
+// The first bytes of the current entry's data (to recognise Mac metadata);
+// the next header read skips the rest.
+QByteArray entry_head(archive* a)
+{
+    QByteArray head(4, '\0');
+    const la_ssize_t n = archive_read_data(a, head.data(), size_t(head.size()));
+    return n > 0 ? head.left(n) : QByteArray();
 }
 
 class Selection
@@ -143,26 +260,56 @@ Copy copy_data(archive* a, EntryWriter& out)
 
 QStringList LibarchiveEngine::lister(const QString& path)
 {
-    QStringList names;
-    Reader a = open_reader(path, famille_, kSmallBlock);
-    if (!a)
-        return names;
+    return lister_detail(path).noms;
+}
+
+LibarchiveEngine::Liste LibarchiveEngine::lister_detail(const QString& path)
+{
+    Liste out;
+    Lecture a(path, famille_, kSmallBlock);
+    if (!a) {
+        out.complete = false;
+        return out;
+    }
     archive_entry* e = nullptr;
     int failures = 0;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &e);
-        if (r == ARCHIVE_EOF || r == ARCHIVE_FATAL)
+        const int r = a.suivant(&e);
+        if (r == ARCHIVE_EOF)
             break;
+        if (r == ARCHIVE_FATAL) {
+            out.complete = false;
+            break;
+        }
         if (r < ARCHIVE_WARN) {
+            out.complete = false;
             // A header that could not be read: skip it, but never loop on it.
             if (++failures > 16)
                 break;
             continue;
         }
         failures = 0;
-        names << entry_name(e);
+        const QString name = entry_name(a.get(), e);
+        if (metadonnee_mac(name, nom_appledouble(name) ? entry_head(a.get()) : QByteArray()))
+            continue;
+        out.noms << name;
     }
-    return names;
+    if (a.echec())
+        out.complete = false;
+    if (!out.complete && famille_ == Famille::Rar) {
+        // RAR 5 headers are in the clear even where the data cannot be read
+        // (encrypted or damaged solid data): list every entry they name.
+        const EntetesRar heads = lire_entetes_rar(path);
+        if (heads.version == 5 && heads.noms.size() > out.noms.size()) {
+            out.noms.clear();
+            for (const QString& n : heads.noms) {
+                const QString name = QString(n).replace(u'\\', u'/');
+                if (!sous_macosx(name))
+                    out.noms << name;
+            }
+        }
+    }
+    return out;
 }
 
 ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString& destination,
@@ -172,7 +319,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
     ResultatExtraction res;
     const bool keep_folders = famille_ == Famille::Rar;
     const Selection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    Reader a = open_reader(path, famille_, wanted.only_exact() ? kSmallBlock : kBigBlock);
+    Lecture a(path, famille_, wanted.only_exact() ? kSmallBlock : kBigBlock);
     if (!a)
         return res;
     EntryWriter out(destination);
@@ -180,6 +327,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
         return res;
     res.ok = true;
     qsizetype exact_found = 0;
+    QString lost_at; // the entry whose failure ended a solid reading
     int failures = 0;
     const auto entry_failed = [&res] {
         res.ok = false;
@@ -188,23 +336,25 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
 
     archive_entry* e = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &e);
+        const int r = a.suivant(&e);
         if (r == ARCHIVE_EOF)
             break;
         if (r == ARCHIVE_FATAL) {
             res.ok = false;
+            res.secours = true;
             break;
         }
         if (r < ARCHIVE_WARN) {
             entry_failed();
+            res.secours = true;
             if (++failures > 16)
                 break;
             continue;
         }
         failures = 0;
 
-        const QString name = entry_name(e);
-        if (!wanted.matches(name))
+        const QString name = entry_name(a.get(), e);
+        if (!wanted.matches(name) || sous_macosx(name))
             continue;
         const mode_t type = archive_entry_filetype(e);
         if (type == AE_IFDIR) {
@@ -217,6 +367,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             continue;
         if (archive_entry_is_encrypted(e)) {
             entry_failed();
+            res.chiffrees << name;
             continue;
         }
 
@@ -237,12 +388,36 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             // A damaged, oversized or unwritable entry leaves no file behind.
             out.abandon();
             entry_failed();
-            if (c == Copy::Fatal || out.disk_full())
+            if (c == Copy::Fatal || c == Copy::ReadFailed)
+                res.secours = true;
+            if (out.disk_full())
                 break;
+            // The entries after a damaged one are still read where they do
+            // not depend on it.
+            if (c == Copy::Fatal && !a.reprendre()) {
+                res.suite_perdue = a.solide();
+                lost_at = name;
+                break;
+            }
         }
         battre();
         if (wanted.only_exact() && ++exact_found >= wanted.exact_count() && !keep_folders)
             break;
+    }
+    if (a.echec())
+        res.ok = false;
+    if (!res.ok && famille_ == Famille::Rar) {
+        // This libarchive does not tell encrypted RAR 5 data from damaged
+        // data; the headers do.
+        const EntetesRar heads = lire_entetes_rar(path);
+        for (const QString& n : heads.chiffrees) {
+            const QString name = QString(n).replace(u'\\', u'/');
+            if (wanted.matches(name) && !res.chiffrees.contains(name))
+                res.chiffrees << name;
+        }
+        // Encrypted data, not damage, stopped the reading.
+        if (res.chiffrees.contains(lost_at))
+            res.suite_perdue = false;
     }
     res.disque_plein = out.disk_full();
     if (res.disque_plein)

@@ -25,6 +25,13 @@ public:
     explicit LibarchiveEngine(Famille famille) : famille_(famille) {}
 
     QStringList lister(const QString& archive) override;
+
+    struct Liste
+    {
+        QStringList noms;
+        bool complete = true; // false when a header could not be read
+    };
+    Liste lister_detail(const QString& archive);
     ResultatExtraction extraire(const QString& archive, const QString& destination,
                                 const QStringList& selection) override;
 

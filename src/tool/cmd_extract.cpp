@@ -36,6 +36,8 @@ mxz::tool::ToolCommand
         else if (!r.complet)
             mxz::tool::err(QStringLiteral("some entries could not be extracted from ") + args[0] +
                            u'\n');
+        for (const QString& d : r.details)
+            mxz::tool::err(d + u'\n');
         return r.erreur.isEmpty() && r.complet ? 0 : 1;
     });
 

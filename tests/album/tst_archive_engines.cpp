@@ -457,6 +457,7 @@ void TestArchiveEngines::rar_encrypted_entries_are_skipped()
     const ResultatExtraction r =
         e.extraire(rar_fixture("test_read_format_rar4_encrypted.rar"), tmp.path(), {});
     QVERIFY(!r.ok);
+    QCOMPARE(r.chiffrees, (QStringList{"b.txt", "d.txt"}));
     QCOMPARE(md5_of(tmp.filePath("a.txt")), QByteArray("8bd263c23ec4275eeb8ba22a9ea63b19"));
     QCOMPARE(md5_of(tmp.filePath("c.txt")), QByteArray("632285983b967cf1f180941e22ba29d0"));
     QVERIFY(!QFile::exists(tmp.filePath("b.txt")));
