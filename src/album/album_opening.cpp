@@ -4,8 +4,8 @@
 #include "album/album_kind.h"
 #include "album/album_locator.h"
 #include "album/page_order.h"
+#include "platform/fs_path.h"
 
-#include <QFileInfo>
 #include <QProcess>
 
 namespace mxz {
@@ -75,7 +75,7 @@ Lancement lancer_visualisation(const QString& programme, const AlbumSelectionne&
     const AlbumLocator loc = decoder_locator(album.locator);
     if (loc.sur_cd) {
         const QString prompt = invite_cd(messages, album.nom_cd, loc.fichier, hooks.utilisateur);
-        while (!QFileInfo::exists(loc.fichier)) {
+        while (!fs_exists(loc.fichier)) {
             if (!hooks.reessayer || !hooks.reessayer(prompt, messages.str_stock_cd_title)) {
                 call(hooks.sortir_occupe);
                 return Lancement::Annule;

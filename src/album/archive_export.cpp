@@ -5,10 +5,9 @@
 #include "album/archive_engines.h"
 #include "album/page_order.h"
 #include "album/work_folder.h"
+#include "platform/fs_path.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace mxz {
 
@@ -23,9 +22,9 @@ ResultatExport copy_folder(const QString& folder, const QString& dest, bool prem
         files = trier_pages(files).pages.mid(0, 1);
     res.complet = true;
     for (const QString& f : files) {
-        const QString target = dest + QFileInfo(f).fileName();
-        QFile::remove(target);
-        if (QFile::copy(f, target))
+        const QString target = dest + f.mid(f.lastIndexOf(u'/') + 1);
+        fs_remove(target);
+        if (fs_copy(f, target))
             ++res.fichiers;
         else
             res.complet = false;

@@ -8,9 +8,8 @@
 #include "album/imaging/resampler.h"
 #include "album/pdf_pages.h"
 #include "album/work_folder.h"
+#include "platform/fs_path.h"
 #include "platform/name_order.h"
-
-#include <QFileInfo>
 
 namespace mxz {
 
@@ -47,7 +46,7 @@ int choisir_couverture(const QStringList& entries)
     for (int i = 0; i < entries.size(); ++i) {
         if (!is_image_name(entries[i]))
             continue;
-        const QByteArray key = ascii_lower(entries[i]).toUtf8();
+        const QByteArray key = path_to_fs(ascii_lower(entries[i]));
         if (chosen < 0 || inferieur_utf8(key, best)) {
             chosen = i;
             best = key;

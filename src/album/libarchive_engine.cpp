@@ -1,6 +1,7 @@
 #include "album/libarchive_engine.h"
 
 #include "album/rar_volumes.h"
+#include "platform/fs_path.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -44,7 +45,7 @@ Reader open_reader(const QString& path, LibarchiveEngine::Famille famille, size_
     std::vector<QByteArray> encoded;
     std::vector<const char*> names;
     for (const QString& f : files)
-        encoded.push_back(QFile::encodeName(f));
+        encoded.push_back(path_to_fs(f));
     for (const QByteArray& b : encoded)
         names.push_back(b.constData());
     names.push_back(nullptr);
@@ -61,7 +62,7 @@ QString entry_name(archive_entry* e)
     if (const char* u = archive_entry_pathname_utf8(e))
         name = QString::fromUtf8(u);
     else if (const char* raw = archive_entry_pathname(e))
-        name = QFile::decodeName(raw);
+        name = path_from_fs(raw);
     // Archives written on Windows may separate folders with backslashes.
     name.replace(u'\\', u'/');
     return name;
@@ -210,7 +211,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             res.ok = false;
             continue;
         }
-        const QByteArray target = QFile::encodeName(root + rel);
+        const QByteArray target = path_to_fs(root + rel);
         // O_NOFOLLOW: a link already lying in the destination is not a way out.
         const int fd =
             ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -1,10 +1,9 @@
 #include "album/album_access.h"
+#include "album/album_locator.h"
 #include "album/cover.h"
 #include "album/imaging/image_decoder.h"
 #include "album/imaging/resampler.h"
 #include "tool/tool_command.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -26,12 +25,15 @@ int cover(const QStringList& args)
         tool::err(QStringLiteral("usage: mxz-tool cover ALBUM OUT.png [W H] [--fast]\n"));
         return 2;
     }
-    QTemporaryDir work;
+    mxz::tool::TempWork work;
     AlbumAccess access(work.path() + u'/');
     access.set_avertir([](const QString& text, const QString& title) {
         tool::err(title + QStringLiteral(": ") + text + u'\n');
     });
-    const QString file = Jaquette_fichier(access, pos[0]);
+    // ALBUM is a locator as the album list holds it (encoded).
+    const AlbumLocator loc = decoder_locator(pos[0]);
+    const QString album = !loc.pack ? loc.fichier : u'>' + loc.fichier + u'|' + loc.entree_pack;
+    const QString file = Jaquette_fichier(access, album);
     if (file.isEmpty() || file == u"0") {
         tool::err(QStringLiteral("no cover in %1\n").arg(pos[0]));
         return 1;

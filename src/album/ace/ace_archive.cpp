@@ -4,6 +4,7 @@
 #include "album/ace/ace_decoder.h"
 #include "album/ace/ace_input.h"
 #include "album/ace/ace_volume.h"
+#include "platform/fs_path.h"
 #include "platform/text_codec.h"
 
 #include <QDir>
@@ -396,7 +397,7 @@ bool ensure_folders(const QString& root, const QStringList& parts, int count, QS
         path += QLatin1Char('/') + parts[k];
         if (known.contains(path))
             continue;
-        const QByteArray native = QFile::encodeName(path);
+        const QByteArray native = path_to_fs(path);
         struct stat st
         {
         };
@@ -507,8 +508,7 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
         int fd = -1;
         QByteArray native;
         if (want && target.kind == Target::Disk) {
-            native =
-                QFile::encodeName(target.root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+            native = path_to_fs(target.root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
             fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                         0644);
             if (fd < 0) {

@@ -1,6 +1,6 @@
 #include "album/ace/ace_volume.h"
 
-#include <QFile>
+#include "platform/fs_path.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +18,7 @@ AceVolume::~AceVolume()
 
 bool AceVolume::open_file(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = path_to_fs(path);
     fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
         return false;

@@ -2,8 +2,7 @@
 
 #include "album/imaging/image_buffer.h"
 #include "album/imaging/image_limits.h"
-
-#include <QFile>
+#include "platform/fs_path.h"
 
 #include <sys/stat.h>
 
@@ -194,7 +193,7 @@ bool run(Decompressor& d, QImage& out, int denom, Mode mode, int* w_out, int* h_
 
 std::FILE* open_file(const QString& path)
 {
-    return std::fopen(QFile::encodeName(path).constData(), "rb");
+    return std::fopen(path_to_fs(path).constData(), "rb");
 }
 
 } // namespace
