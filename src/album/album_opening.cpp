@@ -4,9 +4,8 @@
 #include "album/album_kind.h"
 #include "album/album_locator.h"
 #include "album/page_order.h"
+#include "platform/detached_process.h"
 #include "platform/fs_path.h"
-
-#include <QProcess>
 
 namespace mxz {
 
@@ -97,7 +96,7 @@ Lancement lancer_visualisation(const QString& programme, const AlbumSelectionne&
     // is the archive's folder, not a piece of the locator).
     const QString folder = partie_dossier(loc.fichier);
     const bool started = hooks.demarrer ? hooks.demarrer(programme, {loc.fichier}, folder)
-                                        : QProcess::startDetached(programme, {loc.fichier}, folder);
+                                        : start_detached(programme, {loc.fichier}, folder);
     if (!started)
         return Lancement::EchecProgramme;
     call(hooks.enregistrer_recent, dernier);
