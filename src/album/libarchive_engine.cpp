@@ -121,7 +121,7 @@ bool make_parent_folders(const QString& root, const QString& relative)
     const qsizetype slash = relative.lastIndexOf(u'/');
     if (slash < 0)
         return true;
-    return QDir(root).mkpath(relative.left(slash));
+    return fs_mkpath(root + u'/' + relative.left(slash));
 }
 
 } // namespace
@@ -192,7 +192,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             if (keep_folders) {
                 const QString rel = safe_relative_path(name);
                 if (!rel.isEmpty())
-                    QDir(root).mkpath(rel);
+                    fs_mkpath(root + u'/' + rel);
             }
             continue;
         }

@@ -1,12 +1,9 @@
 #include "platform/fs_path.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <memory>
 
 namespace mxz {
 
@@ -223,19 +220,22 @@ bool fs_copy(const QString& from, const QString& to)
     return ::close(fd) == 0;
 }
 
-QStringList fs_entries(const QString& folder)
+bool fs_mkpath(const QString& folder)
 {
-    QStringList out;
-    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(path_to_fs(folder).constData()), closedir);
-    if (!d)
-        return out;
-    while (const dirent* e = readdir(d.get())) {
-        const char* n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
-        out << path_from_fs(QByteArrayView(n));
+    QByteArray path = path_to_fs(folder);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (path.isEmpty())
+        return false;
+    struct stat st;
+    for (qsizetype at = path.indexOf('/', 1);; at = path.indexOf('/', at + 1)) {
+        const QByteArray part = at < 0 ? path : path.left(at);
+        if (::mkdir(part.constData(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (at < 0)
+            break;
     }
-    return out;
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace mxz

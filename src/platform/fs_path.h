@@ -43,7 +43,7 @@ bool fs_rename(const QString& from, const QString& to);
 bool fs_remove(const QString& path);
 // Copies a file's bytes to a new file (replacing it).
 bool fs_copy(const QString& from, const QString& to);
-// Names of the entries of a folder, without "." and "..".
-QStringList fs_entries(const QString& folder);
+// Creates a folder and its missing parents; true when it is a folder then.
+bool fs_mkpath(const QString& folder);
 
 } // namespace mxz

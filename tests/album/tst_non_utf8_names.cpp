@@ -38,12 +38,13 @@ bool write_raw(const QByteArray& path, const QByteArray& data)
     return ::close(fd) == 0 && ok;
 }
 
-// A stored zip whose only entry is named in Latin-1: written with an ASCII
-// placeholder of the same length, then renamed in both headers, with the
-// UTF-8 flag cleared as an old archiver leaves it.
+// A stored zip whose entries are named in Latin-1, one of them in a folder:
+// written with ASCII placeholders of the same length, then renamed in both
+// headers, with the UTF-8 flag cleared as an old archiver leaves it.
 QByteArray latin1_zip(const QString& scratch, const QByteArray& page)
 {
-    if (!fixtures::write_zip(scratch, {{QStringLiteral("pX.jpg"), page}},
+    if (!fixtures::write_zip(scratch,
+                             {{QStringLiteral("pX.jpg"), page}, {QStringLiteral("zX/q.jpg"), page}},
                              fixtures::ZipMethod::Store))
         return {};
     QFile f(scratch);
@@ -51,6 +52,7 @@ QByteArray latin1_zip(const QString& scratch, const QByteArray& page)
         return {};
     QByteArray zip = f.readAll();
     zip.replace("pX.jpg", "p\xe9.jpg");
+    zip.replace("zX/q.jpg", "z\xe9/q.jpg");
     for (const auto& [sig, flags] :
          {std::pair{QByteArray("PK\x03\x04"), 6}, {QByteArray("PK\x01\x02"), 8}})
         for (qsizetype at = zip.indexOf(sig); at >= 0; at = zip.indexOf(sig, at + 4))
@@ -147,12 +149,14 @@ private slots:
         QVERIFY(decoder_couverture(cover, QSize(100, 100), img));
         QCOMPARE(img.size(), QSize(4, 2));
 
-        // Opening extracts the page under its own bytes and reads it back.
+        // Opening extracts the pages under their own bytes and reads them.
         const AlbumOuvert opened = ouvrir_album(access, archive_loc);
-        QCOMPARE(opened.pages.size(), 1);
+        QCOMPARE(opened.pages.size(), 2);
         QVERIFY(path_to_fs(opened.pages[0]).endsWith("/p\xe9.jpg"));
-        QVERIFY(convertir_image_bmp(img, opened.pages[0]));
-        QCOMPARE(img.size(), QSize(8, 6));
+        for (const QString& p : opened.pages) {
+            QVERIFY(convertir_image_bmp(img, p));
+            QCOMPARE(img.size(), QSize(8, 6));
+        }
 
         // History: the last-read album survives the settings file.
         {

@@ -2,7 +2,13 @@
 #include "platform/joined_list.h"
 #include "platform/name_codec.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mxz;
 
@@ -60,6 +66,45 @@ private slots:
         // A real character above U+FFFF is a surrogate pair, not an escape.
         QCOMPARE(display_name(QString::fromUtf8("😀")), QString::fromUtf8("😀"));
         QCOMPARE(path_to_fs(QString::fromUtf8("😀")), QByteArray("\xf0\x9f\x98\x80"));
+    }
+
+    // The file-system helpers reach names that are not UTF-8.
+    void file_system_access_keeps_the_bytes()
+    {
+        QTemporaryDir dir;
+        const QByteArray root = path_to_fs(dir.path());
+        const QString nested = path_from_fs(root + "/S\xe9rie/T\xff");
+        QVERIFY(fs_mkpath(nested + u'/'));
+        struct stat st;
+        QVERIFY(::stat((root + "/S\xe9rie/T\xff").constData(), &st) == 0 && S_ISDIR(st.st_mode));
+        QVERIFY(fs_mkpath(nested)); // already there
+        QVERIFY(fs_is_dir(nested) && !fs_is_file(nested));
+
+        const QString file = nested + path_from_fs("/p\xe9.jpg");
+        const int fd =
+            ::open((root + "/S\xe9rie/T\xff/p\xe9.jpg").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "12345", 5), ssize_t(5));
+        ::close(fd);
+        QVERIFY(fs_exists(file) && fs_is_file(file));
+        QCOMPARE(fs_file_size(file), 5);
+        QFile f;
+        QVERIFY(fs_open_read(f, file));
+        QCOMPARE(f.readAll(), QByteArray("12345"));
+        f.close();
+
+        const QString copy = nested + path_from_fs("/c\xe9");
+        QVERIFY(fs_copy(file, copy));
+        QCOMPARE(fs_file_size(copy), 5);
+        const QString renamed = nested + path_from_fs("/r\xe9");
+        QVERIFY(fs_rename(copy, renamed));
+        QVERIFY(!fs_exists(copy) && fs_exists(renamed));
+        QVERIFY(fs_remove(renamed) && fs_remove(file));
+        QVERIFY(!fs_exists(file));
+        QVERIFY(!fs_open_read(f, file));
+        QCOMPARE(fs_file_size(file), -1);
+        QVERIFY(::rmdir((root + "/S\xe9rie/T\xff").constData()) == 0);
+        QVERIFY(::rmdir((root + "/S\xe9rie").constData()) == 0);
     }
 
     void earlier_encodings_still_decode()
