@@ -6,6 +6,7 @@
 #include "platform/name_codec.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace mxz::profile_list {
 
@@ -41,11 +42,11 @@ void append_source_list(QByteArray& out, const QString& list)
 // Latin-1 rather than turning into replacement characters.
 QString field_text(const char* data, qsizetype n)
 {
+    // Validity decides, not the content: a name may hold U+FFFD itself.
     const QByteArrayView bytes(data, n);
-    QString s = QString::fromUtf8(bytes);
-    if (s.contains(QChar::ReplacementCharacter))
-        s = QString::fromLatin1(bytes);
-    return s;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : s;
 }
 
 bool landed_escape(QStringView t, qsizetype i)

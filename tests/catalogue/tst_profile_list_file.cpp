@@ -112,6 +112,16 @@ private slots:
         QCOMPARE(got, sources);
     }
 
+    // Fields are UTF-8 when they are valid UTF-8 (even holding U+FFFD, as
+    // names mangled by earlier versions do), else Latin-1.
+    void field_encodings()
+    {
+        const LoadResult r = parse("a\tb\tc*S\xef\xbf\xbdrie\t1\t1 Mo\t/a*\xc9t\xe9\t1\t1 Mo\t/b*");
+        QCOMPARE(r.series.size(), 2);
+        QCOMPARE(r.series[0].caption, QString::fromUtf8("S\uFFFDrie"));
+        QCOMPARE(r.series[1].caption, QString::fromUtf8("Été"));
+    }
+
     void empty_list_is_the_status_record_alone()
     {
         QCOMPARE(build({"a", "b", "c"}, {}), QByteArray("a\tb\tc*"));
