@@ -2,6 +2,7 @@
 
 #include "album/album_access.h"
 #include "album/album_kind.h"
+#include "album/album_locator.h"
 #include "album/imaging/image_decoder.h"
 #include "album/imaging/image_ext.h"
 #include "album/imaging/jpeg_decoder.h"
@@ -105,6 +106,15 @@ QString Jaquette_fichier(AlbumAccess& access, const QString& locator)
     case AlbumKind::Inconnu: break;
     }
     return QString();
+}
+
+QString Jaquette_locator(AlbumAccess& access, const QString& encoded_locator)
+{
+    const AlbumLocator loc = decoder_locator(encoded_locator);
+    if (!loc.pack)
+        return Jaquette_fichier(access, loc.fichier);
+    effacer_dir(access.rep_travail());
+    return access.uncompress_file(loc.fichier, loc.entree_pack);
 }
 
 CoverLayout DimensionsPreview(QSize cover, QSize panel, int window_width, bool keep_proportions,

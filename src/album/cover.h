@@ -19,6 +19,9 @@ int choisir_couverture(const QStringList& entries);
 // folder and returns its file, "0" when there is none.  A folder album's
 // cover is not copied: the file inside the folder is returned.
 QString Jaquette_fichier(AlbumAccess& access, const QString& locator);
+// The same from a locator as the album list holds it (encoded): archive and
+// inner path are decoded apart, so either may hold a "|".
+QString Jaquette_locator(AlbumAccess& access, const QString& encoded_locator);
 
 QString couv_Zip(AlbumAccess& access, const QString& archive);
 QString couv_Rar(AlbumAccess& access, const QString& archive);

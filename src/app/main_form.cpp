@@ -952,7 +952,7 @@ void TMxz_Viewer::clic_albums()
             Load_Img(home_.archive_folder() + it.sub_item(2) + u'/' + locator.mid(1, 11));
         } else {
             try {
-                const QString cover = Jaquette_fichier(*album_access_, decoder_nom(locator));
+                const QString cover = Jaquette_locator(*album_access_, locator);
                 if (!cover.isEmpty() && cover != u"0") {
                     Load_Img(cover);
                     couverture_courante = cover;

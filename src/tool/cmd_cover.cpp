@@ -1,5 +1,4 @@
 #include "album/album_access.h"
-#include "album/album_locator.h"
 #include "album/cover.h"
 #include "album/imaging/image_decoder.h"
 #include "album/imaging/resampler.h"
@@ -31,9 +30,7 @@ int cover(const QStringList& args)
         tool::err(title + QStringLiteral(": ") + text + u'\n');
     });
     // ALBUM is a locator as the album list holds it (encoded).
-    const AlbumLocator loc = decoder_locator(pos[0]);
-    const QString album = !loc.pack ? loc.fichier : u'>' + loc.fichier + u'|' + loc.entree_pack;
-    const QString file = Jaquette_fichier(access, album);
+    const QString file = Jaquette_locator(access, pos[0]);
     if (file.isEmpty() || file == u"0") {
         tool::err(QStringLiteral("no cover in %1\n").arg(pos[0]));
         return 1;
