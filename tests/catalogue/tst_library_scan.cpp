@@ -219,6 +219,8 @@ private slots:
         QCOMPARE(SetSeriesIcon(u"/a/b"), 0);
         QCOMPARE(SetSeriesIcon(u"/h/sauv/cd1.bdlst"), 2);
         QCOMPARE(SetSeriesIcon(u"/a/b?/h/sauv/cd1.bdlst"), 1);
+        // A separator left at the end adds no folder.
+        QCOMPARE(SetSeriesIcon(u"/h/sauv/cd1.bdlst?"), 2);
     }
 
     void album_list()
