@@ -7,8 +7,6 @@
 #include "album/work_folder.h"
 #include "platform/fs_path.h"
 
-#include <QDir>
-
 namespace mxz {
 
 namespace {
@@ -42,7 +40,7 @@ ResultatExport exporter_archive(const QString& locator, const QString& destinati
     QString dest = destination;
     if (!dest.endsWith(u'/'))
         dest += u'/';
-    if (!QDir().mkpath(dest)) {
+    if (!fs_mkpath(dest)) {
         res.erreur = QStringLiteral("cannot create ") + dest;
         return res;
     }

@@ -158,7 +158,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
     const bool keep_folders = famille_ == Famille::Rar;
     const Selection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
     Reader a = open_reader(path, famille_, wanted.only_exact() ? kSmallBlock : kBigBlock);
-    if (!a || !QDir().mkpath(destination))
+    if (!a || !fs_mkpath(destination))
         return res;
     res.ok = true;
     QString root = destination;

@@ -113,7 +113,7 @@ QStringList dump_page_pdf(const QString& pdf, int page, const QString& root)
 QString extraire_page_pdf(int index, const QString& pdf, const QString& work_folder)
 {
     effacer_dir(work_folder);
-    QDir().mkpath(work_folder);
+    fs_mkpath(work_folder);
     const QStringList files = dump_page_pdf(pdf, index + 1, work_folder);
     return files.isEmpty() ? QStringLiteral("0") : files.front();
 }

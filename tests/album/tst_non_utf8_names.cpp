@@ -3,6 +3,7 @@
 // UTF-8.  Each must reach the file system with the very bytes it has on disk
 // through scan, list file, reload, album list, cover, opening and history.
 #include "album/album_access.h"
+#include "album/album_export.h"
 #include "album/album_locator.h"
 #include "album/album_opening.h"
 #include "album/cover.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +159,14 @@ private slots:
             QVERIFY(convertir_image_bmp(img, p));
             QCOMPARE(img.size(), QSize(8, 6));
         }
+
+        // Extraction into a folder named in Latin-1 writes there, and nowhere
+        // else (no folder named after a replacement character).
+        const QString out = path_from_fs(root + "/o\xe9/x");
+        QCOMPARE(exporter_album(archive_loc, out, {}).fichiers, 2);
+        struct stat st;
+        QVERIFY(::stat((root + "/o\xe9/x/p\xe9.jpg").constData(), &st) == 0);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QString::fromUtf8("o\uFFFD"))));
 
         // History: the last-read album survives the settings file.
         {

@@ -574,7 +574,7 @@ bool AceArchive::extract_indexes(const std::vector<int>& indexes, const QString&
             wanted[static_cast<std::size_t>(i)] = true;
     Target t;
     t.kind = Target::Disk;
-    if (!QDir().mkpath(destination)) {
+    if (!fs_mkpath(destination)) {
         errors_.clear();
         error_ = QStringLiteral("cannot create %1").arg(destination);
         return false;
