@@ -1,6 +1,7 @@
 #include "album/ace_engine.h"
 
 #include "album/ace/ace_archive.h"
+#include "platform/fs_path.h"
 
 #include <QDir>
 
@@ -23,7 +24,7 @@ ResultatExtraction AceEngine::extraire(const QString& path, const QString& desti
     Occupation busy(*this);
     ResultatExtraction res;
     AceArchive a;
-    if (!a.open(path) || !QDir().mkpath(destination))
+    if (!a.open(path) || !fs_mkpath(destination))
         return res;
     a.set_heartbeat([this] { battre(); });
 

@@ -6,7 +6,7 @@
 #include "album/pdf_pages.h"
 #include "album/work_folder.h"
 
-#include <QFileInfo>
+#include "platform/fs_path.h"
 
 namespace mxz {
 
@@ -131,7 +131,7 @@ QString AlbumAccess::uncompress_file(const QString& archive, const QString& entr
     case AlbumKind::Zip: {
         zip_->extraire(archive, rep_travail_, {entry});
         const QString path = rep_travail_ + file_name(entry);
-        return QFileInfo(path).isFile() ? path : QStringLiteral("0");
+        return fs_is_file(path) ? path : QStringLiteral("0");
     }
     case AlbumKind::Rar:
         rar_->extraire(archive, rep_travail_, {entry});
@@ -141,7 +141,7 @@ QString AlbumAccess::uncompress_file(const QString& archive, const QString& entr
             avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
             return QStringLiteral("0");
         }
-        if (!QFileInfo(archive).isFile()) {
+        if (!fs_is_file(archive)) {
             avertir(messages_.fichier_introuvable, archive);
             return QStringLiteral("0");
         }
@@ -158,7 +158,7 @@ QString AlbumAccess::visu_pl_ace(const QString& archive, const QString& entry)
         avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
         return QStringLiteral("0");
     }
-    if (!QFileInfo(archive).isFile()) {
+    if (!fs_is_file(archive)) {
         avertir(messages_.fichier_introuvable, archive);
         return QStringLiteral("0");
     }

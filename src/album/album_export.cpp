@@ -3,8 +3,7 @@
 #include "album/album_kind.h"
 #include "album/album_locator.h"
 #include "album/pdf_pages.h"
-
-#include <QDir>
+#include "platform/fs_path.h"
 
 namespace mxz {
 
@@ -19,7 +18,7 @@ ResultatExport exporter_album(const QString& locator, const QString& destination
     QString dest = destination;
     if (!dest.endsWith(u'/'))
         dest += u'/';
-    if (!QDir().mkpath(dest)) {
+    if (!fs_mkpath(dest)) {
         res.erreur = QStringLiteral("cannot create ") + dest;
         return res;
     }

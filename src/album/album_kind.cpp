@@ -1,9 +1,8 @@
 #include "album/album_kind.h"
 
 #include "album/imaging/image_ext.h"
+#include "platform/fs_path.h"
 #include "platform/name_order.h"
-
-#include <QFileInfo>
 
 namespace mxz {
 
@@ -45,7 +44,7 @@ AlbumKind album_kind(const QString& path)
     const AlbumKind k = kind_from_name(path);
     if (k != AlbumKind::Inconnu)
         return k;
-    return QFileInfo(path).isDir() ? AlbumKind::Dossier : AlbumKind::Inconnu;
+    return fs_is_dir(path) ? AlbumKind::Dossier : AlbumKind::Inconnu;
 }
 
 } // namespace mxz

@@ -4,9 +4,8 @@
 #include "album/album_kind.h"
 #include "album/album_locator.h"
 #include "album/page_order.h"
-
-#include <QFileInfo>
-#include <QProcess>
+#include "platform/detached_process.h"
+#include "platform/fs_path.h"
 
 namespace mxz {
 
@@ -75,7 +74,7 @@ Lancement lancer_visualisation(const QString& programme, const AlbumSelectionne&
     const AlbumLocator loc = decoder_locator(album.locator);
     if (loc.sur_cd) {
         const QString prompt = invite_cd(messages, album.nom_cd, loc.fichier, hooks.utilisateur);
-        while (!QFileInfo::exists(loc.fichier)) {
+        while (!fs_exists(loc.fichier)) {
             if (!hooks.reessayer || !hooks.reessayer(prompt, messages.str_stock_cd_title)) {
                 call(hooks.sortir_occupe);
                 return Lancement::Annule;
@@ -97,7 +96,7 @@ Lancement lancer_visualisation(const QString& programme, const AlbumSelectionne&
     // is the archive's folder, not a piece of the locator).
     const QString folder = partie_dossier(loc.fichier);
     const bool started = hooks.demarrer ? hooks.demarrer(programme, {loc.fichier}, folder)
-                                        : QProcess::startDetached(programme, {loc.fichier}, folder);
+                                        : start_detached(programme, {loc.fichier}, folder);
     if (!started)
         return Lancement::EchecProgramme;
     call(hooks.enregistrer_recent, dernier);

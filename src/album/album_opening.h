@@ -65,7 +65,7 @@ QString invite_cd(const MessagesOuverture& m, const QString& nom_cd, const QStri
 
 // What the window provides to open an album.  Unset callbacks do nothing;
 // `reessayer` shows the Retry/Cancel prompt (true = Retry, unset = Cancel);
-// `demarrer` starts a program detached (default: QProcess::startDetached).
+// `demarrer` starts a program detached (default: start_detached).
 struct LancementHooks
 {
     std::function<void()> entrer_occupe;

@@ -5,10 +5,7 @@
 #include "album/archive_engines.h"
 #include "album/page_order.h"
 #include "album/work_folder.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "platform/fs_path.h"
 
 namespace mxz {
 
@@ -23,9 +20,9 @@ ResultatExport copy_folder(const QString& folder, const QString& dest, bool prem
         files = trier_pages(files).pages.mid(0, 1);
     res.complet = true;
     for (const QString& f : files) {
-        const QString target = dest + QFileInfo(f).fileName();
-        QFile::remove(target);
-        if (QFile::copy(f, target))
+        const QString target = dest + f.mid(f.lastIndexOf(u'/') + 1);
+        fs_remove(target);
+        if (fs_copy(f, target))
             ++res.fichiers;
         else
             res.complet = false;
@@ -43,7 +40,7 @@ ResultatExport exporter_archive(const QString& locator, const QString& destinati
     QString dest = destination;
     if (!dest.endsWith(u'/'))
         dest += u'/';
-    if (!QDir().mkpath(dest)) {
+    if (!fs_mkpath(dest)) {
         res.erreur = QStringLiteral("cannot create ") + dest;
         return res;
     }

@@ -10,9 +10,8 @@
 #include "album/mac_metadata.h"
 #include "album/pdf_pages.h"
 #include "album/work_folder.h"
+#include "platform/fs_path.h"
 #include "platform/name_order.h"
-
-#include <QFileInfo>
 
 namespace mxz {
 
@@ -50,7 +49,7 @@ int choisir_couverture(const QStringList& entries)
     for (int i = 0; i < entries.size(); ++i) {
         if (!is_image_name(entries[i]) || sous_macosx(entries[i]))
             continue;
-        const QByteArray key = ascii_lower(entries[i]).toUtf8();
+        const QByteArray key = path_to_fs(ascii_lower(entries[i]));
         if (chosen < 0 || inferieur_utf8(key, best)) {
             chosen = i;
             best = key;
@@ -71,7 +70,7 @@ QString couv_Rar(AlbumAccess& access, const QString& archive)
 
 QString couv_Ace(AlbumAccess& access, const QString& archive)
 {
-    if (access.moteur_ace() && !QFileInfo(archive).isFile()) {
+    if (access.moteur_ace() && !fs_is_file(archive)) {
         effacer_dir(access.rep_travail());
         access.signaler(archive, access.messages().erreur_ouverture);
         return QStringLiteral("0");

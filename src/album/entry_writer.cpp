@@ -1,6 +1,7 @@
 #include "album/entry_writer.h"
 
 #include "platform/disk_space.h"
+#include "platform/fs_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,10 +61,10 @@ QString EntryWriter::safe_relative_path(const QString& name)
 
 EntryWriter::EntryWriter(const QString& destination) : destination_(destination)
 {
-    if (!QDir().mkpath(destination))
+    if (!fs_mkpath(destination))
         return;
     root_fd_ =
-        ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(path_to_fs(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 EntryWriter::~EntryWriter()
@@ -108,7 +109,7 @@ int EntryWriter::open_parent(const QString& relative_folder)
     int current = root_fd_;
     const QStringList parts = relative_folder.split(u'/');
     for (const QString& part : parts) {
-        const QByteArray c = QFile::encodeName(part);
+        const QByteArray c = path_to_fs(part);
         int made = 0;
         if (::mkdirat(current, c.constData(), 0755) != 0 && errno != EEXIST)
             made = errno;
@@ -174,7 +175,7 @@ bool EntryWriter::begin(const QString& relative, std::int64_t declared_size)
     const int dir = open_parent(slash < 0 ? QString() : rel.left(slash));
     if (dir < 0)
         return false;
-    final_name_ = QFile::encodeName(rel.mid(slash + 1));
+    final_name_ = path_to_fs(rel.mid(slash + 1));
 
     // A short hidden name: the entry's own name may already be as long as
     // a name can be.

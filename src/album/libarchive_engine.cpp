@@ -4,13 +4,12 @@
 #include "album/mac_metadata.h"
 #include "album/rar_headers.h"
 #include "album/rar_volumes.h"
+#include "platform/fs_path.h"
 #include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
 #include <archive.h>
 #include <archive_entry.h>
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -46,7 +45,7 @@ Reader open_files(const QStringList& files, size_t block)
         // A FIFO or a device named like a volume would block the reader.
         if (!is_regular_file(f))
             return {};
-        encoded.push_back(QFile::encodeName(f));
+        encoded.push_back(path_to_fs(f));
     }
     for (const QByteArray& b : encoded)
         names.push_back(b.constData());
@@ -171,7 +170,7 @@ QString entry_name(archive* a, archive_entry* e)
     } else if (u) {
         name = QString::fromUtf8(u);
     } else if (raw) {
-        name = QFile::decodeName(raw);
+        name = path_from_fs(raw);
     }
     // Archives written on Windows may separate folders with backslashes.
     name.replace(u'\\', u'/');

@@ -1,5 +1,7 @@
 #include "album/mac_metadata.h"
 
+#include "platform/fs_path.h"
+
 #include <QFile>
 
 namespace mxz {
@@ -49,8 +51,8 @@ bool fichier_metadonnee_mac(const QString& path)
 {
     if (!nom_appledouble(path))
         return false;
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && magie_appledouble(f.read(4));
+    QFile f;
+    return fs_open_read(f, path) && magie_appledouble(f.read(4));
 }
 
 } // namespace mxz

@@ -1,6 +1,7 @@
 #include "album/page_order.h"
 
 #include "album/imaging/image_ext.h"
+#include "platform/fs_path.h"
 #include "platform/name_order.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 
 QByteArray sort_key(const QString& path)
 {
-    QByteArray b = path.toUtf8();
+    QByteArray b = path_to_fs(path);
     for (char& c : b)
         if (c >= 'A' && c <= 'Z')
             c = char(c + 32);

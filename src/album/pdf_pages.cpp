@@ -3,6 +3,7 @@
 #include "album/pdf_image_dump_device.h"
 #include "album/work_folder.h"
 #include "platform/regular_file.h"
+#include "platform/fs_path.h"
 
 #include <Error.h>
 #include <GlobalParams.h>
@@ -40,8 +41,8 @@ std::unique_ptr<PDFDoc> open_pdf(const QString& path)
     if (!is_regular_file(path))
         return {};
     ensure_poppler();
-    auto doc = std::make_unique<PDFDoc>(
-        std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
+    auto doc =
+        std::make_unique<PDFDoc>(std::make_unique<GooString>(path_to_fs(path).toStdString()));
     if (!doc->isOk())
         return {};
     return doc;
@@ -99,15 +100,15 @@ QStringList dump_page_pdf(const QString& pdf, int page, const QString& root)
     if (n < 1)
         return written;
     page = qBound(1, page, n);
-    const std::string root8 = QFile::encodeName(root).toStdString();
+    const std::string root8 = path_to_fs(root).toStdString();
     PdfImageDumpDevice dev(root8);
     doc->displayPages(&dev, page, page, 72, 72, 0, true, false, false);
     for (const std::string& f : dev.files())
-        written << QFile::decodeName(QByteArray::fromStdString(f));
+        written << path_from_fs(QByteArray::fromStdString(f));
     if (written.isEmpty()) {
         const std::string name = root8 + "-000.ppm";
         if (render_page(*doc, page, name))
-            written << QFile::decodeName(QByteArray::fromStdString(name));
+            written << path_from_fs(QByteArray::fromStdString(name));
     }
     return written;
 }
@@ -115,7 +116,7 @@ QStringList dump_page_pdf(const QString& pdf, int page, const QString& root)
 QString extraire_page_pdf(int index, const QString& pdf, const QString& work_folder)
 {
     effacer_dir(work_folder);
-    QDir().mkpath(work_folder);
+    fs_mkpath(work_folder);
     const QStringList files = dump_page_pdf(pdf, index + 1, work_folder);
     return files.isEmpty() ? QStringLiteral("0") : files.front();
 }

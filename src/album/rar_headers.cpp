@@ -1,6 +1,6 @@
 #include "album/rar_headers.h"
 
-#include "platform/regular_file.h"
+#include "platform/fs_path.h"
 
 #include <QFile>
 
@@ -219,10 +219,8 @@ EntetesRar lire_entetes_rar(QIODevice& f)
 
 EntetesRar lire_entetes_rar(const QString& volume)
 {
-    if (!is_regular_file(volume))
-        return {};
-    QFile f(volume);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!fs_open_read(f, volume))
         return {};
     return lire_entetes_rar(f);
 }

@@ -1,6 +1,7 @@
 #include "album/rar_volumes.h"
 
-#include <QFileInfo>
+#include "platform/fs_path.h"
+
 #include <QRegularExpression>
 
 namespace mxz {
@@ -18,7 +19,7 @@ QStringList volumes_rar(const QString& first)
             const QString next =
                 m.captured(1) + QStringLiteral("%1").arg(++n, digits.size(), 10, QLatin1Char('0')) +
                 m.captured(3);
-            if (!QFileInfo(next).isFile())
+            if (!fs_is_file(next))
                 break;
             volumes << next;
         }
@@ -31,7 +32,7 @@ QStringList volumes_rar(const QString& first)
     const QChar r = first.at(first.size() - 3);
     for (int i = 0; i < 100; ++i) {
         const QString next = base + r + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-        if (!QFileInfo(next).isFile())
+        if (!fs_is_file(next))
             break;
         volumes << next;
     }

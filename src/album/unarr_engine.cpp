@@ -4,6 +4,7 @@
 #include "album/mac_metadata.h"
 #include "album/rar_headers.h"
 #include "album/rar_volumes.h"
+#include "platform/fs_path.h"
 #include "platform/regular_file.h"
 #include "platform/text_codec.h"
 
@@ -32,10 +33,8 @@ enum class Format
 Format format_of(const QString& path)
 {
     // A FIFO or a device named like an album would block the reading.
-    if (!is_regular_file(path))
-        return Format::Aucun;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!fs_open_read(f, path))
         return Format::Aucun;
     const QByteArray head = f.read(8);
     if (head.startsWith(kRar4))
@@ -63,7 +62,7 @@ public:
     {
         if (!is_regular_file(path))
             return;
-        stream_.reset(ar_open_file(QFile::encodeName(path).constData()));
+        stream_.reset(ar_open_file(path_to_fs(path).constData()));
         if (!stream_)
             return;
         if (format == Format::Rar)

@@ -1,13 +1,12 @@
 #include "album/work_folder.h"
 
 #include "album/imaging/image_ext.h"
+#include "platform/fs_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QFile>
 
 #include <memory>
 
@@ -23,7 +22,7 @@ using Dir = std::unique_ptr<DIR, DirCloser>;
 
 Dir open_dir(const QString& folder)
 {
-    return Dir(opendir(QFile::encodeName(folder).constData()));
+    return Dir(opendir(path_to_fs(folder).constData()));
 }
 
 bool skip(const char* n)
@@ -80,8 +79,8 @@ void empty_at(int parent_fd, const char* name)
 
 void effacer_dir(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(path_to_fs(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
         empty_fd(fd);
 }
@@ -95,7 +94,7 @@ void vis_rep(const QString& folder, QStringList& found)
         return;
     while (dirent* e = readdir(d.get()))
         if (!skip(e->d_name) && !is_real_dir(d.get(), e))
-            found << base + QFile::decodeName(e->d_name);
+            found << base + path_from_fs(e->d_name);
 }
 
 void vis_rep_tmp(const QString& folder, QStringList& found)
@@ -107,7 +106,7 @@ void vis_rep_tmp(const QString& folder, QStringList& found)
     while (dirent* e = readdir(d.get())) {
         if (skip(e->d_name))
             continue;
-        const QString path = base + QFile::decodeName(e->d_name);
+        const QString path = base + path_from_fs(e->d_name);
         if (is_real_dir(d.get(), e))
             vis_rep_tmp(path + u'/', found);
         else
@@ -125,7 +124,7 @@ QString premiere_image(const QString& folder)
     while (dirent* e = readdir(d.get())) {
         if (skip(e->d_name))
             continue;
-        const QString name = QFile::decodeName(e->d_name);
+        const QString name = path_from_fs(e->d_name);
         if (is_real_dir(d.get(), e))
             return premiere_image(base + name + u'/');
         if (first_image.isEmpty() && is_image_name(name))

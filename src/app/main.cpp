@@ -8,6 +8,7 @@
 #include "desktop/ligne_commande_form.h"
 #include "listing/liste_bd_form.h"
 #include "listing/option_liste_form.h"
+#include "platform/fs_path.h"
 #include "platform/shutdown_signals.h"
 #include "prefs/font_dialogue_form.h"
 #include "viewer/nfo_form.h"
@@ -23,7 +24,11 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Exactly one argument names an album to open; anything else is a plain start.
-    const QStringList args = app.arguments().mid(1);
+    // The album path keeps its bytes even when they are not UTF-8 (argv is
+    // what QApplication left after taking its own options).
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << path_from_fs(argv[i]);
     const QString file = args.size() == 1 ? args.front() : QString();
 
     const HomeFolder home = HomeFolder::for_executable(QCoreApplication::applicationFilePath());

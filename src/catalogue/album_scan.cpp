@@ -3,12 +3,10 @@
 #include "catalogue/album_names.h"
 #include "catalogue/dir_cache.h"
 #include "catalogue/library_scan.h"
+#include "platform/fs_path.h"
 #include "platform/name_codec.h"
 #include "platform/name_order.h"
 #include "platform/number_format.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace mxz {
 
@@ -17,9 +15,9 @@ std::vector<ScannedAlbum> ScanAlbums(const QString& folder, const AlbumScanOptio
     std::vector<ScannedAlbum> out;
     DirCache cache;
     const QByteArray dir = folder_bytes(folder);
-    const QString dir_text = QFile::decodeName(dir);
+    const QString dir_text = path_from_fs(dir);
     for (const DirCache::Entry& e : cache.list(dir)) {
-        const QString name = QFile::decodeName(e.name);
+        const QString name = path_from_fs(e.name);
         const QString path = dir_text + name;
         const AlbumFileName kind = reconnaitre_album(name);
         if (kind.is_album) {

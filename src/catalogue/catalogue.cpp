@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 
 #include "catalogue/library_scan.h"
+#include "platform/joined_list.h"
 #include "platform/name_codec.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ void Catalogue::Charger_Mxz(const QString& definition, bool plain_folders)
         set_status(p, QString());
     series_.clear();
 
-    const QStringList pieces = definition.split(u'?');
+    const QStringList pieces = separer_liste(definition);
     QStringList folders;
     for (int i = 0; i < pieces.size(); ++i)
         if (plain_folders || i >= 3)

@@ -1,14 +1,15 @@
 #include "catalogue/library_scan.h"
 
 #include "catalogue/album_names.h"
+#include "catalogue/profile_list_file.h"
 #include "catalogue/series_totals.h"
 #include "i18n/message_table.h"
 #include "album/imaging/image_ext.h"
+#include "platform/fs_path.h"
+#include "platform/joined_list.h"
 #include "platform/name_codec.h"
 #include "platform/name_order.h"
 #include "platform/number_format.h"
-
-#include <QFile>
 
 namespace mxz {
 
@@ -18,7 +19,7 @@ constexpr double kMega = 1.0 / 1048576.0;
 
 QString decode_name(const QByteArray& b)
 {
-    return QFile::decodeName(b);
+    return path_from_fs(b);
 }
 
 bool ascii_ieq(const char* a, const char* b)
@@ -52,7 +53,7 @@ QByteArray strip_ext(const QByteArray& name)
 
 QByteArray folder_bytes(const QString& path)
 {
-    QByteArray b = QFile::encodeName(path);
+    QByteArray b = path_to_fs(path);
     if (!b.endsWith('/'))
         b += '/';
     return b;
@@ -71,11 +72,9 @@ QString joindre_sources(const QStringList& paths)
 
 QStringList separer_sources(QStringView joined)
 {
-    QStringList out;
-    if (joined.isEmpty())
-        return out;
-    for (QStringView piece : joined.split(u'?'))
-        out.append(decoder_nom(piece));
+    QStringList out = separer_liste(joined);
+    for (QString& piece : out)
+        piece = decoder_nom(piece);
     return out;
 }
 
@@ -252,11 +251,13 @@ QString scan_report(const QStringList& folders, int mode_series, const QLocale& 
     QList<ListItem> items = LibraryScan::to_items(scanner.scan(folders), msg.str_mo, loc);
     sort_list_items(items, list_collator(loc));
     QString text;
+    // Records exactly as the cached list stores them, so no name can break
+    // a line or a field.
     for (const ListItem& it : items)
-        text += it.caption + u'\t' + it.sub_item(0) + u'\t' + it.sub_item(1) + u'\t' +
-                it.sub_item(2) + u'\n';
+        text += QString::fromUtf8(profile_list::record(it)) + u'\n';
     const SeriesTotals t = maj_taille_nb_total(items, msg, loc);
-    text += t.panel0 + u'\n' + t.panel1 + u'\n' + t.panel2 + u'\n';
+    text += encoder_nom(t.panel0) + u'\n' + encoder_nom(t.panel1) + u'\n' + encoder_nom(t.panel2) +
+            u'\n';
     return text;
 }
 

@@ -1,11 +1,10 @@
 #include "catalogue/list_commands.h"
 
+#include "platform/fs_path.h"
 #include "platform/name_codec.h"
 #include "platform/name_order.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace mxz {
 
@@ -77,11 +76,10 @@ bool nom_album_interdit(const QString& name)
 
 QString renommer_album(const QString& path, const QString& new_name)
 {
-    const QFileInfo info(path);
-    const QString target = info.absolutePath() + u'/' + new_name;
-    if (new_name.isEmpty() || QFileInfo::exists(target))
+    const QString target = path.left(path.lastIndexOf(u'/') + 1) + new_name;
+    if (new_name.isEmpty() || !path.startsWith(u'/') || fs_exists(target))
         return QString();
-    return QFile::rename(path, target) ? target : QString();
+    return fs_rename(path, target) ? target : QString();
 }
 
 SourceAlbum source_album(const QString& locator, const QString& cd_name)

@@ -35,6 +35,10 @@ struct LoadResult
 };
 
 QByteArray build(const StatusTexts& status, const QList<ListItem>& series);
+// One Series record as the file stores it, without its final "*": the
+// caption and the two counts encoded, the source list as it is held
+// (already encoded, its pieces joined by "?").
+QByteArray record(const ListItem& series);
 LoadResult parse(const QByteArray& bytes);
 
 // Writes the file in one step (beside it, then renamed over it), so a failed

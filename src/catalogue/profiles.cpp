@@ -1,6 +1,7 @@
 #include "catalogue/profiles.h"
 
 #include "platform/list_model.h"
+#include "platform/joined_list.h"
 #include "platform/name_codec.h"
 
 #include <QSet>
@@ -13,11 +14,9 @@ namespace mxz {
 void Profiles::profils_lire(const QString& stored)
 {
     fields_.clear();
-    QStringList defs = stored.isEmpty() ? QStringList{QString()} : stored.split(u'*');
+    QStringList defs = stored.isEmpty() ? QStringList{QString()} : separer_liste(stored, u'*');
     for (int k = 0; k < defs.size(); ++k) {
-        QStringList f = defs[k].split(u'?');
-        if (defs[k].isEmpty())
-            f.clear();
+        QStringList f = separer_liste(defs[k]);
         const QString name = QStringLiteral("Profil%1").arg(k + 1);
         if (f.size() < 3)
             f = QStringList{name, QStringLiteral("1"), QStringLiteral("1")} + f;

@@ -1,11 +1,11 @@
 #include "catalogue/profiles_editor.h"
 
 #include "catalogue/dir_cache.h"
+#include "platform/fs_path.h"
 #include "platform/name_codec.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -36,14 +36,14 @@ QList<ListItem> dossier_lignes(const QString& folder)
 {
     QList<ListItem> rows;
     rows.append(ListItem{QStringLiteral(".."), {folder + QStringLiteral("../")}, 2});
-    QByteArray bytes = QFile::encodeName(folder);
+    QByteArray bytes = path_to_fs(folder);
     if (!bytes.endsWith('/'))
         bytes += '/';
     DirCache cache;
     for (const DirCache::Entry& e : cache.list(bytes)) {
         if (!e.folder)
             continue;
-        const QString name = QFile::decodeName(e.name);
+        const QString name = path_from_fs(e.name);
         rows.append(ListItem{name, {folder + name + u'/'}, 0});
     }
     return rows;
@@ -120,7 +120,7 @@ QStringList points_de_montage(const QByteArray& table)
         if (fields.size() < 3)
             continue;
         const QByteArray& device = fields[0];
-        const QString point = QFile::decodeName(unescape_octal(fields[1]));
+        const QString point = path_from_fs(unescape_octal(fields[1]));
         if (!point.startsWith(u'/') || point == u"/" || system_tree(point))
             continue;
         if (!device.startsWith("/dev/") && !shared_file_system(fields[2]))
@@ -140,7 +140,7 @@ QStringList lecteurs(const QString& home, const QByteArray& mounts_table)
         out.append(QStringLiteral("/"));
     for (const QString& point : points_de_montage(mounts_table)) {
         // Files bound over files (a container's /etc/hosts) are not drives.
-        if (!out.contains(point) && QFileInfo(point).isDir())
+        if (!out.contains(point) && fs_is_dir(point))
             out.append(point);
     }
     return out;

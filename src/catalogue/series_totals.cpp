@@ -1,5 +1,6 @@
 #include "catalogue/series_totals.h"
 
+#include "platform/joined_list.h"
 #include "platform/number_format.h"
 
 namespace mxz {
@@ -32,7 +33,7 @@ SeriesTotals maj_taille_nb_total(const QList<ListItem>& series, const MessageTab
 int SetSeriesIcon(QStringView sources)
 {
     bool cd = false, disk = false;
-    for (QStringView piece : sources.split(u'?')) {
+    for (const QString& piece : separer_liste(sources)) {
         if (piece.endsWith(u".bdlst"))
             cd = true;
         else

@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/fs_path.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -61,7 +63,7 @@ bool write_file_atomically(const QString& path, const QByteArray& content)
     const QFileInfo info(path);
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
         real = info.canonicalFilePath();
-    const QByteArray target = QFile::encodeName(real);
+    const QByteArray target = path_to_fs(real);
 
     QByteArray temp;
     const int fd = create_temporary(target, temp);
@@ -81,7 +83,7 @@ bool write_file_atomically(const QString& path, const QByteArray& content)
     }
     // Make the rename itself last; the content is in place whatever this
     // says (some file systems cannot flush a folder).
-    const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
+    const QByteArray folder = path_to_fs(QFileInfo(real).absolutePath());
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

@@ -1,6 +1,6 @@
 #include "platform/disk_space.h"
 
-#include <QFile>
+#include "platform/fs_path.h"
 
 #include <sys/statvfs.h>
 
@@ -19,7 +19,7 @@ bool place_suffisante(const QString& folder, qint64 bytes)
     if (bytes < 0)
         return false;
     struct statvfs st{};
-    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0)
+    if (::statvfs(path_to_fs(folder).constData(), &st) != 0)
         return true;
     const auto unit = static_cast<qint64>(st.f_frsize ? st.f_frsize : st.f_bsize);
     const qint64 total = static_cast<qint64>(st.f_blocks) * unit;

@@ -63,11 +63,15 @@ IniFile::IniFile(QString path) : path_(std::move(path))
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    const QString text = decode_text_or_1252(bytes);
+    // Each line is decoded on its own: a file whose values were written by
+    // different programs may mix UTF-8 and single-byte lines, and one
+    // Latin-1 value must not turn the UTF-8 ones into mojibake.
     int current = -1;
-    for (QStringView raw : QStringView(text).split(u'\n')) {
-        if (raw.endsWith(u'\r'))
-            raw.chop(1);
+    for (QByteArray& line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString decoded = decode_text_or_1252(line);
+        const QStringView raw(decoded);
         if (auto name = section_header(raw)) {
             current = find_section(*name);
             if (current < 0) {

@@ -14,8 +14,9 @@ namespace mxz {
 // every other line where it was; a new key goes after the last line of its
 // section and a new section at the end.  save() replaces the file atomically
 // (a write beside it, then a rename), so an interrupted save never leaves a
-// half-written file behind.  The file is read as UTF-8, or as Windows-1252
-// when it is not valid UTF-8, and written as UTF-8 without a byte-order mark.
+// half-written file behind.  Each line is read as UTF-8, or as Windows-1252
+// when it is not valid UTF-8 (so one odd value leaves the others intact),
+// and the file is written as UTF-8 without a byte-order mark.
 class IniFile
 {
 public:

@@ -1,5 +1,7 @@
 #include "platform/list_model.h"
 
+#include "platform/fs_path.h"
+
 #include <algorithm>
 
 namespace mxz {
@@ -45,7 +47,8 @@ QVariant SortedListModel::data(const QModelIndex& index, int role) const
     const ListItem& it = items_[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return index.column() == 0 ? it.caption : it.sub_item(index.column() - 1);
+        // A name holding bytes that are not UTF-8 shows them as U+FFFD.
+        return index.column() == 0 ? display_name(it.caption) : it.sub_item(index.column() - 1);
     case Qt::UserRole:
         return it.image;
     case Qt::DecorationRole:

@@ -1,5 +1,7 @@
 #include "platform/name_order.h"
 
+#include "platform/fs_path.h"
+
 #include <QByteArray>
 
 namespace mxz {
@@ -30,7 +32,7 @@ bool inferieur_utf8(const QByteArray& a, const QByteArray& b)
 
 bool inferieur(QStringView a, QStringView b)
 {
-    return inferieur_utf8(a.toUtf8(), b.toUtf8());
+    return inferieur_utf8(path_to_fs(a), path_to_fs(b));
 }
 
 QString ExtractLastRep(QStringView t)

@@ -1,5 +1,7 @@
 #include "platform/regular_file.h"
 
+#include "platform/fs_path.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -14,7 +16,7 @@ bool is_regular_file(const QString& path)
     struct stat st
     {
     };
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+    return !path.isEmpty() && ::stat(path_to_fs(path).constData(), &st) == 0 &&
            S_ISREG(st.st_mode);
 }
 
@@ -24,7 +26,7 @@ int open_regular_file(const QString& path)
         return -1;
     // The name may have been given to a FIFO since the check.
     const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        ::open(path_to_fs(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st

@@ -1,8 +1,7 @@
 #include "album/album_access.h"
 #include "album/packs.h"
 #include "catalogue/album_scan.h"
-
-#include <QTemporaryDir>
+#include "platform/name_codec.h"
 #include "tool/tool_command.h"
 
 namespace {
@@ -22,7 +21,7 @@ int albums(const QStringList& args)
             sources = a;
     }
     AlbumScanOptions options;
-    QTemporaryDir work;
+    mxz::tool::TempWork work;
     AlbumAccess access(work.path() + u'/');
     if (packs)
         options.gestion_packs = [&](const QString& path) { return Gestion_Packs(path, access); };
@@ -31,8 +30,8 @@ int albums(const QStringList& args)
     sort_list_items(items, list_collator(loc));
     QString text;
     for (const ListItem& it : items)
-        text += it.caption + u'\t' + it.sub_item(0) + u'\t' + it.sub_item(1) + u'\t' +
-                it.sub_item(2) + u'\t' + QString::number(it.image) + u'\n';
+        text += encoder_nom(it.caption) + u'\t' + it.sub_item(0) + u'\t' + it.sub_item(1) + u'\t' +
+                encoder_nom(it.sub_item(2)) + u'\t' + QString::number(it.image) + u'\n';
     tool::out(text);
     return 0;
 }

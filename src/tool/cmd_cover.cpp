@@ -4,8 +4,6 @@
 #include "album/imaging/resampler.h"
 #include "tool/tool_command.h"
 
-#include <QTemporaryDir>
-
 namespace {
 
 using namespace mxz;
@@ -26,11 +24,12 @@ int cover(const QStringList& args)
         tool::err(QStringLiteral("usage: mxz-tool cover ALBUM OUT.png [W H] [--fast]\n"));
         return 2;
     }
-    QTemporaryDir work;
+    mxz::tool::TempWork work;
     AlbumAccess access(work.path() + u'/');
     access.set_avertir([](const QString& text, const QString& title) {
         tool::err(title + QStringLiteral(": ") + text + u'\n');
     });
+    // ALBUM is a locator as the album list holds it (encoded).
     const QString file = Jaquette_fichier(access, pos[0]);
     if (file.isEmpty() || file == u"0") {
         tool::err(QStringLiteral("no cover in %1\n").arg(pos[0]));

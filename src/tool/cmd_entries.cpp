@@ -1,9 +1,8 @@
 // mxz-tool entries ALBUM: the album's entry list as the pack scan sees it.
 #include "album/album_access.h"
 #include "album/album_locator.h"
+#include "platform/name_codec.h"
 #include "tool/tool_command.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -12,7 +11,7 @@ mxz::tool::ToolCommand reg("entries", "ALBUM", [](const QStringList& args) -> in
         mxz::tool::err(QStringLiteral("usage: mxz-tool entries ALBUM\n"));
         return 2;
     }
-    QTemporaryDir work;
+    mxz::tool::TempWork work;
     mxz::AlbumAccess access(work.path());
     access.set_avertir([](const QString& text, const QString& caption) {
         mxz::tool::err(caption + QStringLiteral(": ") + text + u'\n');
@@ -20,7 +19,7 @@ mxz::tool::ToolCommand reg("entries", "ALBUM", [](const QStringList& args) -> in
     const QString album = mxz::decoder_locator(args[0]).fichier;
     QString lines;
     for (const QString& e : access.lister_album(album, QString()))
-        lines += e + u'\n';
+        lines += mxz::encoder_nom(e) + u'\n';
     mxz::tool::out(lines);
     return 0;
 });

@@ -1,5 +1,6 @@
 #include "catalogue/profile_list_file.h"
 #include "platform/list_model.h"
+#include "platform/name_codec.h"
 #include "tool/tool_command.h"
 
 namespace {
@@ -27,7 +28,8 @@ int load_list(const QStringList& args)
     model.set_items(std::move(r.series));
     tool::out(QStringLiteral("%1\n%2\n%3\n%4\n")
                   .arg(model.count())
-                  .arg(r.status.panel0, r.status.panel1, r.status.panel2));
+                  .arg(encoder_nom(r.status.panel0), encoder_nom(r.status.panel1),
+                       encoder_nom(r.status.panel2)));
     return r.invalid ? 1 : 0;
 }
 

@@ -4,9 +4,8 @@
 // Paths are relative to the folder the pages lie in.
 #include "album/album_access.h"
 #include "album/album_opening.h"
+#include "platform/name_codec.h"
 #include "tool/tool_command.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -15,7 +14,7 @@ mxz::tool::ToolCommand reg("pages", "ALBUM", [](const QStringList& args) -> int 
         mxz::tool::err(QStringLiteral("usage: mxz-tool pages ALBUM\n"));
         return 2;
     }
-    QTemporaryDir work;
+    mxz::tool::TempWork work;
     if (!work.isValid()) {
         mxz::tool::err(QStringLiteral("cannot create a work folder\n"));
         return 1;
@@ -35,9 +34,9 @@ mxz::tool::ToolCommand reg("pages", "ALBUM", [](const QStringList& args) -> int 
     auto relative = [&](const QString& p) { return p.startsWith(base) ? p.mid(base.size()) : p; };
     QString lines;
     for (const QString& p : album.pages)
-        lines += relative(p) + u'\n';
+        lines += mxz::encoder_nom(relative(p)) + u'\n';
     if (!album.fichier_nfo.isEmpty())
-        lines += QStringLiteral("nfo: ") + relative(album.fichier_nfo) + u'\n';
+        lines += QStringLiteral("nfo: ") + mxz::encoder_nom(relative(album.fichier_nfo)) + u'\n';
     mxz::tool::out(lines);
     return album.pages.isEmpty() ? 1 : 0;
 });

@@ -1,5 +1,8 @@
 #include "tool/tool_command.h"
 
+#include "album/work_folder.h"
+#include "platform/fs_path.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -28,15 +31,21 @@ ToolCommand::ToolCommand(const char* name, const char* usage, CommandFn fn)
     registry()[QString::fromUtf8(name)] = Entry{QString::fromUtf8(usage), std::move(fn)};
 }
 
+TempWork::~TempWork()
+{
+    if (dir_.isValid())
+        effacer_dir(dir_.path());
+}
+
 void out(const QString& text)
 {
-    const QByteArray b = text.toUtf8();
+    const QByteArray b = path_to_fs(text);
     std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
 }
 
 void err(const QString& text)
 {
-    const QByteArray b = text.toUtf8();
+    const QByteArray b = path_to_fs(text);
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
 }
 
@@ -46,7 +55,10 @@ int main(int argc, char** argv)
 {
     using namespace mxz::tool;
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Paths given on the command line keep their bytes, UTF-8 or not.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << mxz::path_from_fs(argv[i]);
     if (args.isEmpty() || !registry().count(args.front())) {
         err(QStringLiteral("usage: mxz-tool COMMAND [ARGS]\n"));
         for (const auto& [name, e] : registry())

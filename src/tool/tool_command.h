@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -15,7 +16,24 @@ struct ToolCommand
     ToolCommand(const char* name, const char* usage, CommandFn fn);
 };
 
-// Writes text to standard output as UTF-8.
+// A temporary work folder.  It is emptied by the program's own routine
+// before Qt removes it, since Qt cannot remove names that are not UTF-8.
+class TempWork
+{
+public:
+    TempWork() = default;
+    TempWork(const TempWork&) = delete;
+    TempWork& operator=(const TempWork&) = delete;
+    ~TempWork();
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Writes text to standard output as UTF-8 (names that are not UTF-8 keep
+// their bytes).
 void out(const QString& text);
 void err(const QString& text);
 

@@ -1,4 +1,5 @@
 #include "album/album_access.h"
+#include "album/album_locator.h"
 #include "album/cover.h"
 #include "fixture_writers.h"
 
@@ -82,6 +83,10 @@ private slots:
                                      Entry{"T2/01.jpg", fixtures::jpeg(40, 60, blue)}},
                                     fixtures::ZipMethod::Store));
         cover = Jaquette_fichier(access, u'>' + dir.filePath("pack.cbz") + "|T2/01.jpg");
+        QVERIFY(near(centre_of(cover), blue));
+        // From the list's encoded locator, with a "|" in the archive's name.
+        QVERIFY(QFile::copy(dir.filePath("pack.cbz"), dir.filePath("a|b.cbz")));
+        cover = Jaquette_fichier(access, locator_pack(dir.filePath("a|b.cbz"), "T2/01.jpg"));
         QVERIFY(near(centre_of(cover), blue));
 
         const QStringList volumes = fixtures::write_stored_rar(

@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/emplac_mxz_form.h"
+#include "platform/fs_path.h"
 #include "platform/ini_file.h"
 
 #include <QAction>
@@ -18,7 +19,11 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTimer>
 #include <QTreeView>
 
@@ -168,6 +173,28 @@ private slots:
         // Choosing another drive browses its root.
         d.lecteur->setCurrentIndex(1);
         QCOMPARE(d.dossier_courant(), QStringLiteral("/"));
+    }
+
+    // A folder named in Latin-1 shows a replacement character but is stored
+    // by its bytes.
+    void latin1_folder_is_stored_by_its_bytes()
+    {
+        Fixture f(QStringLiteral("P?0?0?"));
+        QVERIFY(::mkdir((path_to_fs(f.dir.path()) + "/S\xe9rie").constData(), 0755) == 0);
+        const auto cleanup =
+            qScopeGuard([&] { ::rmdir((path_to_fs(f.dir.path()) + "/S\xe9rie").constData()); });
+        TEmplac_mxz d(f.catalogue, f.messages);
+        const QString top = f.dir.path();
+        d.set_lecteurs_provider([top] { return QStringList{top}; });
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        double_click_row(d, QString::fromUtf8("S\uFFFDrie"));
+        QCOMPARE(path_to_fs(d.dossier_courant()), path_to_fs(top) + "/S\xe9rie/");
+        BoxAnswerer boxes;
+        QTest::mouseClick(d.ok, Qt::LeftButton);
+        QCOMPARE(f.catalogue.profiles().definition(0), "P?0?1?" + top + "/S%E9rie");
+        QCOMPARE(path_to_fs(f.catalogue.profiles().folders(0).value(0)),
+                 path_to_fs(top) + "/S\xe9rie");
     }
 
     void remove_folder_then_escape_restores()

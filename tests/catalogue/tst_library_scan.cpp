@@ -198,11 +198,29 @@ private slots:
         QCOMPARE(maj_taille_nb_total(bad, msg, fr).albums, 0);
     }
 
+    // The tool's report prints each Series as the list file stores it, so a
+    // name holding TAB, a line feed or "%" cannot break its lines or fields.
+    void report_lines_are_stored_records()
+    {
+        QTemporaryDir dir;
+        make_tree(dir.path(), {"L/gam%ma\tx\\y/t.cbz:1048576", "L/two\nlines/t.cbz:2097152"});
+        const QString l = dir.path() + "/L/";
+        const QStringList lines =
+            scan_report({dir.path() + "/L"}, kSeriesEveryFolder, QLocale("fr_FR")).split(u'\n');
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], "gam%25ma%09x%5Cy\t1\t1,00 Mo\t" + l + "gam%25ma%09x%5Cy");
+        QCOMPARE(lines[1], "two%0Alines\t1\t2,00 Mo\t" + l + "two%0Alines");
+        QCOMPARE(lines[2], QStringLiteral("Taille totale : 3 Mega Octets"));
+        QCOMPARE(lines[5], QString());
+    }
+
     void series_icons()
     {
         QCOMPARE(SetSeriesIcon(u"/a/b"), 0);
         QCOMPARE(SetSeriesIcon(u"/h/sauv/cd1.bdlst"), 2);
         QCOMPARE(SetSeriesIcon(u"/a/b?/h/sauv/cd1.bdlst"), 1);
+        // A separator left at the end adds no folder.
+        QCOMPARE(SetSeriesIcon(u"/h/sauv/cd1.bdlst?"), 2);
     }
 
     void album_list()

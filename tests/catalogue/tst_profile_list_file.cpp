@@ -1,4 +1,5 @@
 #include "catalogue/catalogue.h"
+#include "catalogue/library_scan.h"
 #include "catalogue/profile_list_file.h"
 #include "catalogue/profiles.h"
 #include "platform/name_codec.h"
@@ -56,6 +57,71 @@ private slots:
         QCOMPARE(r.status.panel0, QStringLiteral("Taille totale : 1 Mega Octets"));
         QCOMPARE(r.status.panel2, QStringLiteral("x"));
         QCOMPARE(flatten(r.series), flatten(series));
+    }
+
+    // Source lists are kept encoded in memory and written as they are: the
+    // "?" joiners stay, and a stray separator of the file is escaped.
+    void source_lists_are_encoded_once()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("l.bdlist");
+        const QList<ListItem> series{{"Orion", {"2", "1,00 Mo", "/a/Orion?/b/Orion"}, 0},
+                                     {"x", {"1", "1,00 Mo", "/a/x%3Fy?/t\tab*"}, 0}};
+        QVERIFY(sauver_liste_bds(path, {"a", "b", "c"}, series));
+        QCOMPARE(read_bytes(path), QByteArray("a\tb\tc*Orion\t2\t1,00 Mo\t/a/Orion?/b/Orion*"
+                                              "x\t1\t1,00 Mo\t/a/x%3Fy?/t%09ab%2A*"));
+        const LoadResult r = charger_liste_fichier(path);
+        QCOMPARE(r.series.size(), 2);
+        QCOMPARE(r.series[0].sub_item(2), QStringLiteral("/a/Orion?/b/Orion"));
+        QCOMPARE(separer_sources(r.series[1].sub_item(2)), (QStringList{"/a/x?y", "/t\tab*"}));
+    }
+
+    // Lists written by the earlier version encoded the joined source list a
+    // second time ("?" as %3F, every "%" as %25).  Both forms read back to
+    // the same source list; the form is decided on the whole file.
+    void both_source_list_forms_read_data()
+    {
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<QStringList>("sources");
+        QTest::newRow("current, two folders")
+            << QByteArray("O\t2\t1 Mo\t/a/Orion?/b/Orion*") << QStringList{"/a/Orion?/b/Orion"};
+        QTest::newRow("earlier, two folders")
+            << QByteArray("O\t2\t1 Mo\t/a/Orion%3F/b/Orion*") << QStringList{"/a/Orion?/b/Orion"};
+        QTest::newRow("earlier, escaped names")
+            << QByteArray("O\t2\t1 Mo\t/a/x%253Fy%3F/b/50%2525*P\t1\t1 Mo\t/c*")
+            << QStringList{"/a/x%3Fy?/b/50%25", "/c"};
+        QTest::newRow("current, folder named x?y")
+            << QByteArray("O\t1\t1 Mo\t/a/x%3Fy*") << QStringList{"/a/x%3Fy"};
+        QTest::newRow("current, folder named 50%")
+            << QByteArray("O\t1\t1 Mo\t/a/50%25*") << QStringList{"/a/50%25"};
+        QTest::newRow("current, Latin-1 folder")
+            << QByteArray("O\t1\t1 Mo\t/a/S%E9rie*") << QStringList{"/a/S%E9rie"};
+        QTest::newRow("current, decided by another record")
+            << QByteArray("O\t1\t1 Mo\t/a/x%3F/b*P\t2\t1 Mo\t/c?/d*")
+            << QStringList{"/a/x%3F/b", "/c?/d"};
+        QTest::newRow("plain paths read alike")
+            << QByteArray("O\t1\t1 Mo\t/a/Orion*") << QStringList{"/a/Orion"};
+    }
+    void both_source_list_forms_read()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(QStringList, sources);
+        const LoadResult r = parse("Taille%3A 1\tb\tc*" + records);
+        QCOMPARE(r.status.panel0, QStringLiteral("Taille: 1"));
+        QStringList got;
+        for (const ListItem& it : r.series)
+            got.append(it.sub_item(2));
+        QCOMPARE(got, sources);
+    }
+
+    // Fields are UTF-8 when they are valid UTF-8 (even holding U+FFFD, as
+    // names mangled by earlier versions do), else Latin-1.
+    void field_encodings()
+    {
+        const LoadResult r = parse("a\tb\tc*S\xef\xbf\xbdrie\t1\t1 Mo\t/a*\xc9t\xe9\t1\t1 Mo\t/b*");
+        QCOMPARE(r.series.size(), 2);
+        QCOMPARE(r.series[0].caption, QString::fromUtf8("S\uFFFDrie"));
+        QCOMPARE(r.series[1].caption, QString::fromUtf8("Été"));
     }
 
     void empty_list_is_the_status_record_alone()
@@ -145,6 +211,10 @@ private slots:
                                       << QStringList{"Profil1?1?0?/bd?/scans", "Jeunesse?0?1?/kids"};
         QTest::newRow("folders only") << "/bd?/scans?/more" << QStringList{"Profil1?0?1?/bd?/scans?/more"};
         QTest::newRow("short definition") << "A*/x" << QStringList{"Profil1?1?1?A", "Profil2?1?1?/x"};
+        // Hand-edited values with a separator left at the end.
+        QTest::newRow("trailing star") << "A?0?0?/x*" << QStringList{"A?0?0?/x"};
+        QTest::newRow("trailing question mark")
+            << "A?0?0?/x?*B?0?0?/y?" << QStringList{"A?0?0?/x", "B?0?0?/y"};
     }
     void profiles()
     {

@@ -1,4 +1,6 @@
 #include "platform/ini_file.h"
+#include "platform/joined_list.h"
+#include "platform/name_codec.h"
 #include "platform/number_format.h"
 #include "platform/text_codec.h"
 #include "platform/vcl_colour.h"
@@ -104,6 +106,50 @@ private slots:
         write_all(path, "[langue]\nlangue=Fran\xe7" "ais \x80\n");
         QCOMPARE(IniFile(path).read_string(u"langue", u"langue", {}),
                  QString::fromUtf8("Français €"));
+    }
+
+    // Values written by different programs: each line keeps its own
+    // encoding on reading, and everything is written back as UTF-8.
+    void mixed_encodings_are_decoded_line_by_line()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        write_all(path, "[config]\nmxz=P?0?0?/lib2 \xc3\xa9\n[langue]\nlangue=Fran\xe7"
+                        "ais \x80\n");
+        {
+            IniFile ini(path);
+            QCOMPARE(ini.read_string(u"config", u"mxz", {}), QString::fromUtf8("P?0?0?/lib2 é"));
+            QCOMPARE(ini.read_string(u"langue", u"langue", {}), QString::fromUtf8("Français €"));
+            QVERIFY(ini.save(true));
+        }
+        QCOMPARE(read_all(path), QByteArray("[config]\nmxz=P?0?0?/lib2 \xc3\xa9\n[langue]\n"
+                                            "langue=Fran\xc3\xa7"
+                                            "ais \xe2\x82\xac\n"));
+    }
+
+    // Values are trimmed, so names keep blanks at their ends only encoded.
+    void names_with_outer_blanks_survive()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        const QStringList fields{" Lead", "0", "0", "/x/Comics ",
+                                 QString::fromUtf8("/y/\u00a0nbsp\u00a0")};
+        QStringList encoded;
+        for (const QString& f : fields)
+            encoded.append(encoder_nom(f));
+        {
+            IniFile ini(path);
+            ini.write_string(u"config", u"mxz", joindre_liste(encoded));
+            ini.write_string(u"lastBD", u"last_name", encoder_nom(QStringLiteral("Tome 1 ")));
+            QVERIFY(ini.save());
+        }
+        const IniFile ini(path);
+        QStringList back = separer_liste(ini.read_string(u"config", u"mxz", {}));
+        for (QString& f : back)
+            f = decoder_nom(f);
+        QCOMPARE(back, fields);
+        QCOMPARE(decoder_nom(ini.read_string(u"lastBD", u"last_name", {})),
+                 QStringLiteral("Tome 1 "));
     }
 
     void colours_data()

@@ -6,7 +6,7 @@
 #include "album/imaging/pcx_reader.h"
 #include "album/imaging/psd_reader.h"
 #include "album/imaging/psp_reader.h"
-#include "platform/regular_file.h"
+#include "platform/fs_path.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -124,8 +124,8 @@ bool decode_file(QImage& target, const QString& path, int box_w, int box_h)
             scale = jpeg_scale_for_target(w, h, box_w, box_h);
         return decode_jpeg_file(path, target, scale);
     }
-    QFile f(path);
-    if (!open_regular_file(f))
+    QFile f;
+    if (!fs_open_read(f, path))
         return false;
     const QByteArray data = f.readAll();
     return decode_bytes(data, kind, qt_format, target);

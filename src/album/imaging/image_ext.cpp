@@ -1,10 +1,10 @@
 #include "album/imaging/image_ext.h"
 
+#include "platform/fs_path.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-
-#include <QFile>
 
 namespace mxz {
 
@@ -49,13 +49,13 @@ QStringView file_extension(QStringView name)
 
 bool TestJpg(const QString& folder)
 {
-    const QByteArray path = QFile::encodeName(folder);
+    const QByteArray path = path_to_fs(folder);
     DIR* d = opendir(path.constData());
     if (!d)
         return false;
     bool found = false;
     while (dirent* e = readdir(d)) {
-        const QString name = QFile::decodeName(e->d_name);
+        const QString name = path_from_fs(e->d_name);
         if (!is_image_name(name))
             continue;
         bool is_dir = e->d_type == DT_DIR;
