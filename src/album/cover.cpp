@@ -19,7 +19,8 @@ namespace {
 bool kind_is_jpeg(const QString& path)
 {
     const QStringView ext = file_extension(path);
-    return ext.compare(u".jpg", Qt::CaseInsensitive) == 0 || ext.compare(u".jpeg", Qt::CaseInsensitive) == 0;
+    return ext.compare(u".jpg", Qt::CaseInsensitive) == 0 ||
+           ext.compare(u".jpeg", Qt::CaseInsensitive) == 0;
 }
 
 // Lists an archive, extracts its first page alone and returns the file.
@@ -74,8 +75,9 @@ QString couv_Ace(AlbumAccess& access, const QString& archive)
 QString couv_Pdf(AlbumAccess& access, const QString& pdf)
 {
     effacer_dir(access.rep_travail());
-    extraire_page_pdf(0, pdf, access.rep_travail());
-    return premiere_image(access.rep_travail());
+    // The first picture the page draws ("-000" before "-001"), whatever order
+    // the directory lists them in.
+    return extraire_page_pdf(0, pdf, access.rep_travail());
 }
 
 QString couv_decomp(const QString& folder)
@@ -98,12 +100,18 @@ QString Jaquette_fichier(AlbumAccess& access, const QString& locator)
         return access.uncompress_file(locator.mid(1, bar - 1), locator.mid(bar + 1));
     }
     switch (album_kind(locator)) {
-    case AlbumKind::Zip: return couv_Zip(access, locator);
-    case AlbumKind::Rar: return couv_Rar(access, locator);
-    case AlbumKind::Ace: return couv_Ace(access, locator);
-    case AlbumKind::Pdf: return couv_Pdf(access, locator);
-    case AlbumKind::Dossier: return couv_decomp(locator);
-    case AlbumKind::Inconnu: break;
+    case AlbumKind::Zip:
+        return couv_Zip(access, locator);
+    case AlbumKind::Rar:
+        return couv_Rar(access, locator);
+    case AlbumKind::Ace:
+        return couv_Ace(access, locator);
+    case AlbumKind::Pdf:
+        return couv_Pdf(access, locator);
+    case AlbumKind::Dossier:
+        return couv_decomp(locator);
+    case AlbumKind::Inconnu:
+        break;
     }
     return QString();
 }
@@ -147,15 +155,18 @@ bool decoder_couverture(const QString& path, QSize box, QImage& decoded)
     decoded = QImage();
     if (path.isEmpty() || path == u"0")
         return false;
-    return decode_image_for_box(decoded, path, std::max(box.width(), 1), std::max(box.height(), 1)) &&
+    return decode_image_for_box(decoded, path, std::max(box.width(), 1),
+                                std::max(box.height(), 1)) &&
            !decoded.isNull();
 }
 
-bool montrer_couverture(const QImage& decoded, const CoverLayout& layout, bool quality, QImage& shown)
+bool montrer_couverture(const QImage& decoded, const CoverLayout& layout, bool quality,
+                        QImage& shown)
 {
     if (decoded.isNull() || layout.image.isEmpty())
         return false;
-    return Resampler(2).resize(decoded, shown, layout.image.width(), layout.image.height(), quality);
+    return Resampler(2).resize(decoded, shown, layout.image.width(), layout.image.height(),
+                               quality);
 }
 
 } // namespace mxz
