@@ -2,7 +2,7 @@
 
 #include "album/album_kind.h"
 #include "album/album_locator.h"
-#include "album/pdf_pages.h"
+#include "album/pdf_document.h"
 #include "platform/fs_path.h"
 
 namespace mxz {
@@ -22,24 +22,38 @@ ResultatExport exporter_album(const QString& locator, const QString& destination
         res.erreur = QStringLiteral("cannot create ") + dest;
         return res;
     }
-    if (options.page_pdf > 0 || options.premiere_page) {
-        res.fichiers = int(dump_page_pdf(pdf, qMax(options.page_pdf, 1), dest).size());
-        res.complet = res.fichiers > 0;
-        if (!res.complet)
-            res.erreur = QStringLiteral("cannot read ") + pdf;
-        return res;
-    }
-    const int n = int(pages_pdf(pdf).size());
+    // One document for every page: reopening it for each page reads its
+    // page tree again every time.
+    PdfDocument doc(pdf);
+    const int n = doc.pages();
     if (n == 0) {
         res.erreur = QStringLiteral("cannot read ") + pdf;
+        return res;
+    }
+    auto no_room = [&res, &dest] {
+        res.complet = false;
+        res.erreur = QStringLiteral("not enough room on the disk, or a write failed, in ") + dest;
+    };
+    if (options.page_pdf > 0 || options.premiere_page) {
+        const PdfDump dump = doc.dump_page(qMax(options.page_pdf, 1), dest);
+        res.fichiers = int(dump.fichiers.size());
+        res.complet = res.fichiers > 0 && !dump.echec_ecriture;
+        if (dump.echec_ecriture)
+            no_room();
+        else if (!res.complet)
+            res.erreur = QStringLiteral("cannot read ") + pdf;
         return res;
     }
     res.complet = true;
     for (int p = 1; p <= n; ++p) {
         const QString root = dest + QStringLiteral("p%1").arg(p, 4, 10, QLatin1Char('0'));
-        const int written = int(dump_page_pdf(pdf, p, root).size());
-        res.fichiers += written;
-        res.complet = res.complet && written > 0;
+        const PdfDump dump = doc.dump_page(p, root);
+        res.fichiers += int(dump.fichiers.size());
+        res.complet = res.complet && !dump.fichiers.isEmpty();
+        if (dump.echec_ecriture) {
+            no_room();
+            break;
+        }
     }
     return res;
 }

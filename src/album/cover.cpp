@@ -81,8 +81,9 @@ QString couv_Ace(AlbumAccess& access, const QString& archive)
 QString couv_Pdf(AlbumAccess& access, const QString& pdf)
 {
     effacer_dir(access.rep_travail());
-    extraire_page_pdf(0, pdf, access.rep_travail());
-    return premiere_image(access.rep_travail());
+    // The first picture the page draws ("-000" before "-001"), whatever order
+    // the directory lists them in.
+    return extraire_page_pdf(0, pdf, access.rep_travail());
 }
 
 QString couv_decomp(const QString& folder)

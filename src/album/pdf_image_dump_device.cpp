@@ -1,31 +1,18 @@
 #include "album/pdf_image_dump_device.h"
 
+#include "album/imaging/image_limits.h"
+#include "album/imaging/jpeg_decoder.h"
+
 #include <GfxState.h>
+#include <Object.h>
 #include <Stream.h>
+
+#include <QByteArrayView>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 namespace mxz {
-
-namespace {
-
-struct FileCloser
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// The same bounds the picture decoders enforce: anything larger could not
-// be shown anyway, and a hostile page could ask for terabytes.
-bool acceptable_size(int width, int height)
-{
-    return width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
-           static_cast<long long>(width) * height <= (1LL << 28);
-}
-
-} // namespace
 
 std::string PdfImageDumpDevice::next_name(const char* extension)
 {
@@ -34,60 +21,119 @@ std::string PdfImageDumpDevice::next_name(const char* extension)
     return root_ + counter + extension;
 }
 
+bool PdfImageDumpDevice::first_time(const Object* ref)
+{
+    if (failed_)
+        return false;
+    if (!ref || !ref->isRef())
+        return true;
+    const Ref r = ref->getRef();
+    return seen_.insert({r.num, r.gen}).second;
+}
+
+std::FILE* PdfImageDumpDevice::start_file(const char* extension, long long bytes, std::string& name)
+{
+    if (failed_)
+        return nullptr;
+    if (room_ && !room_(bytes)) {
+        failed_ = true;
+        return nullptr;
+    }
+    name = next_name(extension);
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f)
+        failed_ = true;
+    return f;
+}
+
+void PdfImageDumpDevice::finish_file(std::FILE* f, const std::string& name, bool ok)
+{
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) {
+        files_.push_back(name);
+        return;
+    }
+    // A half-written picture must not be taken for a page.
+    std::remove(name.c_str());
+    failed_ = true;
+}
+
 void PdfImageDumpDevice::write_jpeg(Stream* str)
 {
     // The stream below the DCT filter holds the JPEG file as stored.
     Stream* raw = str->getNextStream();
     if (!raw)
         return;
-    const std::string name = next_name(".jpg");
-    File f(std::fopen(name.c_str(), "wb"));
-    if (!f)
-        return;
+    // Held in memory to be checked before anything is written.  Real JPEG
+    // files of the largest accepted pictures stay far below this; a filter
+    // under the JPEG data could otherwise expand without end.
+    constexpr size_t kMaxJpegBytes = size_t(1) << 29;
+    std::vector<unsigned char> data;
     raw->reset();
     unsigned char buf[1 << 16];
     int n = 0;
-    while ((n = raw->doGetChars(int(sizeof buf), buf)) > 0)
-        std::fwrite(buf, 1, size_t(n), f.get());
+    bool too_long = false;
+    while ((n = raw->doGetChars(int(sizeof buf), buf)) > 0) {
+        if (data.size() + size_t(n) > kMaxJpegBytes) {
+            too_long = true;
+            break;
+        }
+        data.insert(data.end(), buf, buf + n);
+    }
     raw->close();
-    files_.push_back(name);
+    if (too_long)
+        return;
+    const QByteArrayView view(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+    if (!jpeg_decodable(view))
+        return;
+    std::string name;
+    std::FILE* f = start_file(".jpg", static_cast<long long>(data.size()), name);
+    if (!f)
+        return;
+    finish_file(f, name, std::fwrite(data.data(), 1, data.size(), f) == data.size());
 }
 
 void PdfImageDumpDevice::write_bits(Stream* str, int width, int height, bool one_is_black)
 {
-    const std::string name = next_name(".pbm");
-    File f(std::fopen(name.c_str(), "wb"));
+    const int row_bytes = (width + 7) / 8;
+    char header[64];
+    const int header_len = std::snprintf(header, sizeof header, "P4\n%d %d\n", width, height);
+    std::string name;
+    std::FILE* f =
+        start_file(".pbm", header_len + static_cast<long long>(row_bytes) * height, name);
     if (!f)
         return;
-    std::fprintf(f.get(), "P4\n%d %d\n", width, height);
-    const int row_bytes = (width + 7) / 8;
+    bool ok = std::fwrite(header, 1, size_t(header_len), f) == size_t(header_len);
     std::vector<unsigned char> row(size_t(row_bytes), 0);
     str->reset();
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height && ok; ++y) {
         const int got = str->doGetChars(row_bytes, row.data());
-        for (int i = got; i < row_bytes; ++i)
+        for (int i = std::max(got, 0); i < row_bytes; ++i)
             row[size_t(i)] = 0;
         if (!one_is_black)
             for (unsigned char& b : row)
                 b = static_cast<unsigned char>(~b);
-        std::fwrite(row.data(), 1, row.size(), f.get());
+        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
     }
     str->close();
-    files_.push_back(name);
+    finish_file(f, name, ok);
 }
 
 void PdfImageDumpDevice::write_rgb(Stream* str, int width, int height, GfxImageColorMap* colorMap)
 {
-    const std::string name = next_name(".ppm");
-    File f(std::fopen(name.c_str(), "wb"));
+    char header[64];
+    const int header_len = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", width, height);
+    std::string name;
+    std::FILE* f =
+        start_file(".ppm", header_len + static_cast<long long>(width) * height * 3, name);
     if (!f)
         return;
-    std::fprintf(f.get(), "P6\n%d %d\n255\n", width, height);
+    bool ok = std::fwrite(header, 1, size_t(header_len), f) == size_t(header_len);
     ImageStream img(str, width, colorMap->getNumPixelComps(), colorMap->getBits());
     img.reset();
     std::vector<unsigned char> out(size_t(width) * 3);
     const int comps = colorMap->getNumPixelComps();
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height && ok; ++y) {
         const unsigned char* line = img.getLine();
         if (!line) {
             std::fill(out.begin(), out.end(), 0);
@@ -100,16 +146,18 @@ void PdfImageDumpDevice::write_rgb(Stream* str, int width, int height, GfxImageC
                 out[size_t(x) * 3 + 2] = colToByte(rgb.b);
             }
         }
-        std::fwrite(out.data(), 1, out.size(), f.get());
+        ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     }
     img.close();
-    files_.push_back(name);
+    finish_file(f, name, ok);
 }
 
 void PdfImageDumpDevice::drawImageMask(GfxState* state, Object* ref, Stream* str, int width,
                                        int height, bool invert, bool interpolate, bool inlineImg)
 {
-    if (!acceptable_size(width, height)) {
+    // The same bounds the picture decoders enforce: anything larger could
+    // not be shown anyway, and a hostile page could ask for terabytes.
+    if (!image_size_ok(width, height) || !first_time(ref)) {
         // The base device reads inline data through, so the page parses on.
         OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
         return;
@@ -122,7 +170,7 @@ void PdfImageDumpDevice::drawImage(GfxState* state, Object* ref, Stream* str, in
                                    GfxImageColorMap* colorMap, bool interpolate,
                                    const int* maskColors, bool inlineImg)
 {
-    if (!colorMap || !colorMap->isOk() || !acceptable_size(width, height)) {
+    if (!colorMap || !colorMap->isOk() || !image_size_ok(width, height) || !first_time(ref)) {
         OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors,
                              inlineImg);
         return;

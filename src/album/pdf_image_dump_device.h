@@ -2,7 +2,10 @@
 // Internal to the PDF page code: the only unit that sees Poppler's types.
 #include <OutputDev.h>
 
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mxz {
@@ -10,11 +13,21 @@ namespace mxz {
 // Writes every picture a page draws to its own file, root + "-NNN" + kind,
 // counting from 000: JPEG-coded grey or colour pictures are copied byte for
 // byte (".jpg"), one-bit pictures and masks become ".pbm", everything else
-// ".ppm".  Pictures beyond the size the viewer decodes are left out.
+// ".ppm".  Pictures the viewer would refuse to decode (too large, or a JPEG
+// whose data cannot hold its size) are left out, and a picture drawn again
+// on the same page is written once.
+//
+// `room` is asked before each file with its size in bytes; when it says no,
+// or a write fails, the file is removed and nothing more is written.
 class PdfImageDumpDevice final : public OutputDev
 {
 public:
-    explicit PdfImageDumpDevice(std::string root) : root_(std::move(root)) {}
+    using RoomCheck = std::function<bool(long long bytes)>;
+
+    PdfImageDumpDevice(std::string root, RoomCheck room)
+        : root_(std::move(root)), room_(std::move(room))
+    {
+    }
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return false; }
@@ -43,15 +56,26 @@ public:
 
     // Files written so far, in drawing order.
     const std::vector<std::string>& files() const { return files_; }
+    // A picture did not fit on the disk or could not be written.
+    bool failed() const { return failed_; }
 
 private:
+    // False when this picture was already written, or writing has stopped.
+    bool first_time(const Object* ref);
     std::string next_name(const char* extension);
+    // Opens the next file once `bytes` are known to fit; null otherwise.
+    std::FILE* start_file(const char* extension, long long bytes, std::string& name);
+    // Closes the file and keeps it when every write succeeded.
+    void finish_file(std::FILE* f, const std::string& name, bool ok);
     void write_jpeg(Stream* str);
     void write_bits(Stream* str, int width, int height, bool one_is_black);
     void write_rgb(Stream* str, int width, int height, GfxImageColorMap* colorMap);
 
     std::string root_;
+    RoomCheck room_;
     int counter_ = 0;
+    bool failed_ = false;
+    std::set<std::pair<int, int>> seen_;
     std::vector<std::string> files_;
 };
 

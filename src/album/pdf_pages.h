@@ -9,10 +9,9 @@ namespace mxz {
 QStringList pages_pdf(const QString& pdf);
 
 // Writes the pictures of one page (1-based, clamped to the document) as
-// root + "-NNN.jpg|.ppm|.pbm".  A page that draws no picture (text, vector
-// art) is rendered at 72 dpi instead and written as root + "-000.ppm".
-// Returns the files written in drawing order, empty when the document does
-// not open.
+// root + "-NNN.jpg|.ppm|.pbm"; see PdfDocument::dump_page.  Returns the
+// files written in drawing order, empty when the document does not open.
+// Going through many pages, open a PdfDocument once instead.
 QStringList dump_page_pdf(const QString& pdf, int page, const QString& root);
 
 // Page `index` (0-based) of a PDF album into the work folder, emptied first

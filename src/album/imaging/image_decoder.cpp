@@ -64,8 +64,25 @@ QImage to_rgb32(QImage img)
     return out;
 }
 
+// Qt's readers refuse pictures above 128 MB by default, far below the size
+// the program accepts: an A4 page scanned at 600 dpi would not show.  Their
+// limit follows ours instead (2^28 pixels at four bytes a pixel); the
+// pixel count is still checked before reading.
+void raise_qt_allocation_limit()
+{
+    static const bool done = [] {
+        constexpr qint64 mib = kMaxImagePixels * 4 / (1024 * 1024);
+        const int current = QImageReader::allocationLimit();
+        if (current != 0 && current < mib)
+            QImageReader::setAllocationLimit(int(mib));
+        return true;
+    }();
+    (void)done;
+}
+
 QImage read_with_qt(QByteArrayView data, const QByteArray& format)
 {
+    raise_qt_allocation_limit();
     QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 // libjpeg's header needs size_t and FILE declared first.
@@ -88,16 +89,45 @@ inline quint32 cmyk_to_rgb(int c, int m, int y, int k, bool inverted)
     return 0xFF000000u | quint32(mul(c, k)) << 16 | quint32(mul(m, k)) << 8 | quint32(mul(y, k));
 }
 
+// Whether `bytes` of input can hold the coded data of the first scan.  With
+// Huffman coding every 8x8 block costs at least one code for its DC value
+// and, in a sequential scan, one more for its first AC code or the end of
+// block, each at least a bit long: a flat page written with optimal tables
+// costs exactly that.  A progressive file must open with a DC scan (an AC
+// scan first has no picture to refine and can cover any number of blocks
+// with a few bits).  Arithmetic coding can spend far less than a bit on a
+// block, so it has no such bound.
+bool data_can_hold_scan(const jpeg_decompress_struct& c, qint64 bytes)
+{
+    if (c.arith_code)
+        return true;
+    int bits_per_block = 2;
+    if (c.progressive_mode) {
+        if (c.Ss != 0)
+            return false;
+        bits_per_block = 1;
+    }
+    qint64 blocks = 0;
+    for (int i = 0; i < c.comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+        const jpeg_component_info* comp = c.cur_comp_info[i];
+        if (comp)
+            blocks += qint64(comp->width_in_blocks) * comp->height_in_blocks;
+    }
+    return blocks * bits_per_block <= bytes * 8;
+}
+
 enum class Mode
 {
     Decode,
-    HeaderOnly
+    HeaderOnly,
+    Check
 };
 
 // The whole decode in one frame: only trivially destructible locals are created
 // after setjmp, and state read after a longjmp is volatile.
 bool run(Decompressor& d, QImage& out, int denom, Mode mode, int* w_out, int* h_out,
-         std::vector<uint8_t>& cmyk_row, const QByteArrayView* mem, std::FILE* file)
+         std::vector<uint8_t>& cmyk_row, const QByteArrayView* mem, std::FILE* file,
+         qint64 input_bytes)
 {
     volatile int rows_done = -1;
     d.cinfo.err = jpeg_std_error(&d.err.pub);
@@ -105,6 +135,8 @@ bool run(Decompressor& d, QImage& out, int denom, Mode mode, int* w_out, int* h_
     d.err.pub.emit_message = on_message;
     d.err.pub.output_message = on_output;
     if (setjmp(d.err.jump)) {
+        if (mode == Mode::Check)
+            return false;
         if (mode == Mode::HeaderOnly || rows_done <= 0) {
             out = QImage();
             return false;
@@ -133,7 +165,13 @@ bool run(Decompressor& d, QImage& out, int denom, Mode mode, int* w_out, int* h_
         *h_out = int(d.cinfo.image_height);
         return true;
     }
-    if (!image_size_ok(d.cinfo.image_width, d.cinfo.image_height)) {
+    // A forged header could otherwise make a few hundred bytes fill a
+    // gigabyte picture with made-up rows.
+    const bool acceptable = image_size_ok(d.cinfo.image_width, d.cinfo.image_height) &&
+                            data_can_hold_scan(d.cinfo, input_bytes);
+    if (mode == Mode::Check)
+        return acceptable;
+    if (!acceptable) {
         out = QImage();
         return false;
     }
@@ -211,7 +249,8 @@ bool decode_jpeg(QByteArrayView data, QImage& out, int scale_denom)
 {
     Decompressor d;
     std::vector<uint8_t> cmyk_row;
-    return run(d, out, scale_denom, Mode::Decode, nullptr, nullptr, cmyk_row, &data, nullptr);
+    return run(d, out, scale_denom, Mode::Decode, nullptr, nullptr, cmyk_row, &data, nullptr,
+               data.size());
 }
 
 bool decode_jpeg_file(const QString& path, QImage& out, int scale_denom)
@@ -222,8 +261,8 @@ bool decode_jpeg_file(const QString& path, QImage& out, int scale_denom)
     // The whole file in memory first: libjpeg's in-memory source skips the
     // per-chunk copies of the stdio one.  The buffer is not zero-filled.
     struct stat st;
-    if (fstat(fileno(f.f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        st.st_size < (qint64(1) << 31)) {
+    const bool regular = fstat(fileno(f.f), &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && st.st_size > 0 && st.st_size < (qint64(1) << 31)) {
         const size_t size = size_t(st.st_size);
         std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size]);
         if (data) {
@@ -235,7 +274,8 @@ bool decode_jpeg_file(const QString& path, QImage& out, int scale_denom)
     }
     Decompressor d;
     std::vector<uint8_t> cmyk_row;
-    return run(d, out, scale_denom, Mode::Decode, nullptr, nullptr, cmyk_row, nullptr, f.f);
+    return run(d, out, scale_denom, Mode::Decode, nullptr, nullptr, cmyk_row, nullptr, f.f,
+               regular ? qint64(st.st_size) : std::numeric_limits<qint64>::max());
 }
 
 bool jpeg_dimensions(QByteArrayView data, int& width, int& height)
@@ -243,7 +283,7 @@ bool jpeg_dimensions(QByteArrayView data, int& width, int& height)
     Decompressor d;
     QImage unused;
     std::vector<uint8_t> none;
-    return run(d, unused, 1, Mode::HeaderOnly, &width, &height, none, &data, nullptr);
+    return run(d, unused, 1, Mode::HeaderOnly, &width, &height, none, &data, nullptr, data.size());
 }
 
 bool jpeg_file_dimensions(const QString& path, int& width, int& height)
@@ -254,7 +294,15 @@ bool jpeg_file_dimensions(const QString& path, int& width, int& height)
     Decompressor d;
     QImage unused;
     std::vector<uint8_t> none;
-    return run(d, unused, 1, Mode::HeaderOnly, &width, &height, none, nullptr, f.f);
+    return run(d, unused, 1, Mode::HeaderOnly, &width, &height, none, nullptr, f.f, 0);
+}
+
+bool jpeg_decodable(QByteArrayView data)
+{
+    Decompressor d;
+    QImage unused;
+    std::vector<uint8_t> none;
+    return run(d, unused, 1, Mode::Check, nullptr, nullptr, none, &data, nullptr, data.size());
 }
 
 int jpeg_scale_for_target(int width, int height, int target_w, int target_h)

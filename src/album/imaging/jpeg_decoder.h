@@ -20,6 +20,13 @@ namespace mxz {
 bool decode_jpeg(QByteArrayView data, QImage& out, int scale_denom = 1);
 bool decode_jpeg_file(const QString& path, QImage& out, int scale_denom = 1);
 
+// A file whose coded data is too short for the size its header claims is
+// refused like a damaged one: decoding it would only invent the missing rows.
+
+// Whether decode_jpeg would accept the picture: a readable header, a size
+// within the decoders' limits and enough data for it.  Reads the header only.
+bool jpeg_decodable(QByteArrayView data);
+
 // Width and height from the header without decoding; false when unreadable.
 bool jpeg_dimensions(QByteArrayView data, int& width, int& height);
 bool jpeg_file_dimensions(const QString& path, int& width, int& height);

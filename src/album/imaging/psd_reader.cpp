@@ -94,16 +94,28 @@ QImage read_psd(QByteArrayView data)
     r.seek(mode_start);
     r.skip(mode_len);
     r.skip(r.u32be()); // image resources
-    if (version == 2) {
+    // Layers and masks.  A negative layer count says that the first channel
+    // beyond the colour ones is the transparency of the merged image.
+    auto length = [&r, version]() -> quint64 {
+        if (version == 1)
+            return r.u32be();
         const quint64 hi = r.u32be();
-        r.skip(hi << 32 | r.u32be()); // layers and masks
-    } else {
-        r.skip(r.u32be());
-    }
+        return hi << 32 | r.u32be();
+    };
+    bool merged_alpha = false;
+    const quint64 layers_len = length();
+    const size_t layers_start = r.pos();
+    if (layers_len >= (version == 1 ? 6u : 10u) && length() >= 2)
+        merged_alpha = int16_t(r.u16be()) < 0;
+    r.seek(layers_start);
+    r.skip(layers_len);
     const int compression = r.u16be();
     if (r.failed() || (compression != 0 && compression != 1))
         return {};
 
+    const bool colour_mode = mode == Grey || mode == Rgb || mode == Cmyk || mode == Duotone ||
+                             mode == Lab || mode == Multi;
+    const bool with_alpha = merged_alpha && colour_mode && channels > used;
     const size_t row_bytes = (size_t(width) * size_t(depth) + 7) / 8;
     // PackBits expands at most 64 times; a header asking for far more than the
     // file could hold is forged, and refused before the canvas is allocated.
@@ -113,6 +125,9 @@ QImage read_psd(QByteArrayView data)
     if (!prepare_rgb32(img, int(width), int(height)))
         return {};
     img.fill(0u);
+    std::vector<uint8_t> alpha;
+    if (with_alpha)
+        alpha.assign(size_t(width) * height, 255);
 
     const size_t count_size = version == 2 ? 4 : 2;
     size_t table = r.pos();
@@ -129,7 +144,8 @@ QImage read_psd(QByteArrayView data)
     // little-endian 0xAARRGGBB word, and a last pass turns them into colours.
     static constexpr int kRgbSlot[4] = {2, 1, 0, 3};
     bool any = false;
-    for (int c = 0; c < used; ++c) {
+    const int planes = used + (with_alpha ? 1 : 0);
+    for (int c = 0; c < planes; ++c) {
         for (quint32 y = 0; y < height; ++y) {
             size_t got = 0;
             if (compression == 0) {
@@ -154,17 +170,20 @@ QImage read_psd(QByteArrayView data)
             }
             any = true;
             std::fill(row.begin() + qsizetype(got), row.end(), uint8_t(0));
-            uchar* dst = img.scanLine(int(y)) + kRgbSlot[c];
+            const bool is_alpha = c == used;
+            uchar* dst =
+                is_alpha ? alpha.data() + size_t(y) * width : img.scanLine(int(y)) + kRgbSlot[c];
+            const size_t step = is_alpha ? 1 : 4;
             if (depth == 1) {
                 for (quint32 x = 0; x < width; ++x)
-                    dst[4 * x] = (row[x >> 3] >> (7 - (x & 7)) & 1) ? 0 : 255;
+                    dst[step * x] = (row[x >> 3] >> (7 - (x & 7)) & 1) ? 0 : 255;
             } else if (depth == 8) {
                 for (quint32 x = 0; x < width; ++x)
-                    dst[4 * x] = row[x];
+                    dst[step * x] = row[x];
             } else {
                 for (quint32 x = 0; x < width; ++x) {
                     const unsigned v = unsigned(row[2 * x]) << 8 | row[2 * x + 1];
-                    dst[4 * x] = uchar((v * 255 + 32767) / 65535);
+                    dst[step * x] = uchar((v * 255 + 32767) / 65535);
                 }
             }
             if (compression == 0 && got < row_bytes)
@@ -202,6 +221,18 @@ QImage read_psd(QByteArrayView data)
             default:
                 p[x] = 0xFF000000u | first * 0x010101u;
                 break;
+            }
+            if (with_alpha) {
+                // Transparent parts show white, as for other formats.
+                const quint32 a = alpha[size_t(y) * width + x];
+                if (a != 255) {
+                    auto over_white = [a](quint32 ch) {
+                        return (ch * a + 255 * (255 - a) + 127) / 255;
+                    };
+                    const quint32 c = p[x];
+                    p[x] = 0xFF000000u | over_white(c >> 16 & 0xFF) << 16 |
+                           over_white(c >> 8 & 0xFF) << 8 | over_white(c & 0xFF);
+                }
             }
         }
     }

@@ -384,12 +384,12 @@ void PspFile::draw(const Raster& l)
     };
     for (int y = 0; y < l.height; ++y) {
         const int cy = l.top + y;
-        if (cy < 0 || cy >= attr_.height)
+        if (cy < 0 || cy >= img.height())
             continue;
         auto* dst = reinterpret_cast<quint32*>(img.scanLine(cy));
         for (int x = 0; x < l.width; ++x) {
             const int cx = l.left + x;
-            if (cx < 0 || cx >= attr_.width)
+            if (cx < 0 || cx >= img.width())
                 continue;
             const size_t i = size_t(y) * size_t(l.width) + size_t(x);
             const quint32 src = colour ? 0xFF000000u | quint32(at(l.channel[1], i)) << 16 |
@@ -425,6 +425,10 @@ QImage PspFile::read()
     Block b;
     while (next_block(size_t(data_.size()), b)) {
         if (b.id == ImageAttributes) {
+            // The canvas and the layers read so far were sized by the first
+            // attributes: a file that changes them afterwards is damaged.
+            if (have_attr && (drew_ || !composite_.empty()))
+                return {};
             if (!read_attributes(b))
                 return {};
             have_attr = true;

@@ -2,6 +2,7 @@
 #include "album/imaging/jpeg_decoder.h"
 #include "album/imaging/resampler.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -84,6 +85,10 @@ private slots:
     void non_pictures_and_missing_files_leave_the_target();
     void damaged_and_oversized_files_give_an_empty_picture_data();
     void damaged_and_oversized_files_give_an_empty_picture();
+    void flat_jpeg_pages_decode_data();
+    void flat_jpeg_pages_decode();
+    void large_pages_within_the_limit_data();
+    void large_pages_within_the_limit();
 
 private:
     QTemporaryDir dir_;
@@ -342,6 +347,17 @@ void TestImageDecoder::damaged_and_oversized_files_give_an_empty_picture_data()
     huge[sof + 7] = char(0xEA);
     huge[sof + 8] = char(0x60);
     QTest::newRow("jpeg over the limit") << "huge.jpg" << huge;
+    // 16384 x 16384 is within the limit, but a few hundred bytes of scan
+    // cannot code its four million blocks.
+    for (const char* source : {"page.jpg", "progressive.jpg"}) {
+        QByteArray forged = read_all(path(source));
+        const qsizetype frame = std::max(forged.indexOf("\xFF\xC0"), forged.indexOf("\xFF\xC2"));
+        forged[frame + 5] = char(0x40);
+        forged[frame + 6] = char(0x00);
+        forged[frame + 7] = char(0x40);
+        forged[frame + 8] = char(0x00);
+        QTest::newRow(source) << "forged.jpg" << forged;
+    }
 
     // The last scan of a progressive file repeated 600 times: each repeat is
     // another pass over the picture, so such files are cut short.
@@ -376,6 +392,76 @@ void TestImageDecoder::damaged_and_oversized_files_give_an_empty_picture()
     QImage img(3, 3, QImage::Format_RGB32);
     QVERIFY(!convertir_image_bmp(img, path(name)));
     QVERIFY(img.isNull());
+    if (name == u"forged.jpg" || name == u"huge.jpg") {
+        QVERIFY(!decode_jpeg(bytes, img));
+        QVERIFY(!jpeg_decodable(bytes));
+    }
+}
+
+// A flat page written with optimal tables is the least data a JPEG can hold
+// per pixel; it must still decode.
+void TestImageDecoder::flat_jpeg_pages_decode_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("grey");
+    QTest::addColumn<bool>("progressive");
+    QTest::newRow("grey A4 at 600 dpi") << QSize(4960, 7016) << true << false;
+    QTest::newRow("grey A4 at 600 dpi, progressive") << QSize(4960, 7016) << true << true;
+    QTest::newRow("colour A4 at 300 dpi") << QSize(2480, 3508) << false << false;
+    QTest::newRow("colour A4 at 300 dpi, progressive") << QSize(2480, 3508) << false << true;
+}
+
+void TestImageDecoder::flat_jpeg_pages_decode()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, grey);
+    QFETCH(bool, progressive);
+    QImage page(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    page.fill(grey ? QColor(Qt::white) : QColor(250, 240, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setOptimizedWrite(true);
+    writer.setProgressiveScanWrite(progressive);
+    QVERIFY(writer.write(page));
+    // One or two bits a block: the data is as short as it can be.
+    const qint64 blocks = qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8);
+    QVERIFY2(bytes.size() < blocks / 2, QByteArray::number(bytes.size()));
+    QVERIFY(jpeg_decodable(bytes));
+    QImage img;
+    QVERIFY(decode_jpeg(bytes, img));
+    QCOMPARE(img.size(), size);
+    const QImage corner = img.copy(size.width() / 2, size.height() - 1, 1, 1);
+    QVERIFY(max_difference(corner, page.copy(0, 0, 1, 1).convertToFormat(QImage::Format_RGB32)) <=
+            2);
+}
+
+void TestImageDecoder::large_pages_within_the_limit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("5800 x 5800 png") << "big.png" << QSize(5800, 5800) << false;
+    QTest::newRow("grey A4 at 600 dpi, png") << "a4.png" << QSize(4960, 7016) << true;
+    QTest::newRow("grey A4 at 600 dpi, tiff") << "a4.tif" << QSize(4960, 7016) << true;
+}
+
+void TestImageDecoder::large_pages_within_the_limit()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(bool, grey);
+    QImage page(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    page.fill(grey ? QColor(90, 90, 90) : QColor(10, 120, 230));
+    QVERIFY(page.save(path(name)));
+    page = QImage();
+    QImage img;
+    QVERIFY(convertir_image_bmp(img, path(name)));
+    QCOMPARE(img.size(), size);
+    QCOMPARE(img.pixel(size.width() - 1, size.height() - 1),
+             grey ? qRgb(90, 90, 90) : qRgb(10, 120, 230));
+    QFile::remove(path(name));
 }
 
 QTEST_MAIN(TestImageDecoder)

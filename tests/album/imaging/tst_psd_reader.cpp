@@ -53,6 +53,9 @@ struct Psd
     bool rle = false;
     QByteArray mode_data;
     std::vector<QByteArray> planes; // one per channel, rows of packed samples
+    // Written in a layer section when not 0; negative: the first extra
+    // channel is the merged image's transparency.
+    int layer_count = 0;
 
     QByteArray bytes() const
     {
@@ -67,7 +70,13 @@ struct Psd
         put32(b, quint32(mode_data.size()));
         b.append(mode_data);
         put32(b, 0); // resources
-        put32(b, 0); // layers
+        if (layer_count == 0) {
+            put32(b, 0); // no layers
+        } else {
+            put32(b, 6);
+            put32(b, 2);
+            put16(b, layer_count);
+        }
         put16(b, rle ? 1 : 0);
         const int row_bytes = (width * depth + 7) / 8;
         if (!rle) {
@@ -145,6 +154,34 @@ void TestPsdReader::modes_data()
     QTest::newRow("rgb rle") << rgb.bytes() << s;
     rgb.planes.push_back(QByteArray(s.width() * s.height(), '\x00')); // alpha: ignored
     QTest::newRow("rgb rle with alpha channel") << rgb.bytes() << s;
+
+    // Merged transparency: laid over white.
+    Psd clear{3,
+              8,
+              3,
+              1,
+              true,
+              {},
+              {QByteArray::fromHex("c8c80a"), QByteArray::fromHex("006414"),
+               QByteArray::fromHex("00001e"), QByteArray::fromHex("0080ff")}};
+    clear.layer_count = -1;
+    QImage over_white(3, 1, QImage::Format_RGB32);
+    over_white.setPixel(0, 0, qRgb(255, 255, 255));
+    over_white.setPixel(1, 0, qRgb(227, 177, 127));
+    over_white.setPixel(2, 0, qRgb(10, 20, 30));
+    QTest::newRow("rgb with merged transparency") << clear.bytes() << over_white;
+    clear.layer_count = 1;
+    QImage opaque(3, 1, QImage::Format_RGB32);
+    opaque.setPixel(0, 0, qRgb(200, 0, 0));
+    opaque.setPixel(1, 0, qRgb(200, 100, 0));
+    opaque.setPixel(2, 0, qRgb(10, 20, 30));
+    QTest::newRow("extra channel of a file with layers") << clear.bytes() << opaque;
+    Psd grey_clear{
+        1, 8, 2, 1, false, {}, {QByteArray::fromHex("0000"), QByteArray::fromHex("0040")}, -2};
+    QImage grey_over(2, 1, QImage::Format_RGB32);
+    grey_over.setPixel(0, 0, qRgb(255, 255, 255));
+    grey_over.setPixel(1, 0, qRgb(191, 191, 191));
+    QTest::newRow("grey with merged transparency") << grey_clear.bytes() << grey_over;
 
     // Greyscale, 16 bits big-endian: 0x8080 rounds to 128, 0xFFFF to 255.
     Psd grey{1, 16, 3, 1, false, {}, {QByteArray("\x00\x00\x80\x80\xFF\xFF", 6)}};

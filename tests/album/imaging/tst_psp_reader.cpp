@@ -208,6 +208,7 @@ private slots:
         const QImage img = mxz::read_psp(f.readAll());
         Q_UNUSED(img); // any result will do, as long as reading it is sound
     }
+    void canvas_changed_after_drawing();
 };
 
 void TestPspReader::single_layer_data()
@@ -340,6 +341,39 @@ void TestPspReader::damaged_files()
     for (qsizetype n = 0; n < file.size(); n += 3)
         read_psp(file.left(n)); // never a crash or an over-read
     QCOMPARE(read_psp(file).isNull(), empty);
+}
+
+// A second attributes block once drawing has started would size the drawing
+// differently from the canvas it lands on: the file is damaged.
+void TestPspReader::canvas_changed_after_drawing()
+{
+    PspWriter w{5, None};
+    const QImage small = sample(2, 2), big = sample(64, 64);
+    const QByteArray bank_small = w.layer_bank({{small.rect(), 255, true, planes(small), {}}});
+    const QByteArray bank_big = w.layer_bank({{big.rect(), 255, true, planes(big), {}}});
+    QVERIFY(
+        read_psp(w.file(w.attributes(2, 2, 24) + bank_small + w.attributes(64, 64, 24) + bank_big))
+            .isNull());
+
+    // The same with a stored composite read before the change.
+    Bytes attr;
+    attr.u32(2).u32(2).u16(24).u16(None).u16(1).u32(0).u16(0);
+    QByteArray image = w.chunk(Bytes().u16(1).u16(3).b);
+    const auto p = planes(small);
+    for (int c = 0; c < 3; ++c)
+        image += w.channel(p[size_t(c)], 0, c + 1);
+    const QByteArray composite =
+        w.block(16, w.chunk(Bytes().u32(1).b) + w.block(17, w.chunk(attr.b)) + w.block(9, image));
+    QVERIFY(
+        read_psp(w.file(w.attributes(2, 2, 24) + composite + w.attributes(64, 64, 24))).isNull());
+
+    // The seed kept for the fuzzer: it overran the canvas under the sanitizers.
+    QFile f(QStringLiteral(MXZ_SOURCE_DIR "/fuzz/psp/corpus/canvas-changed-after-drawing"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(read_psp(f.readAll()).isNull());
+
+    // Repeating the same attributes before anything is drawn is harmless.
+    QCOMPARE(read_psp(w.file(w.attributes(2, 2, 24) + w.attributes(2, 2, 24) + bank_small)), small);
 }
 
 QTEST_GUILESS_MAIN(TestPspReader)
