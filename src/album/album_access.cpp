@@ -208,7 +208,11 @@ QStringList AlbumAccess::lister_album(const QString& album, const QString& desti
 
 QString AlbumAccess::extraire_page_pdf(int index, const QString& pdf)
 {
-    return mxz::extraire_page_pdf(index, pdf, rep_travail_);
+    bool plein = false;
+    const QString page = mxz::extraire_page_pdf(index, pdf, rep_travail_, &plein);
+    if (plein)
+        avertir(messages_.disque_plein, messages_.erreur);
+    return page;
 }
 
 } // namespace mxz

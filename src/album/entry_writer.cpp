@@ -136,38 +136,37 @@ int EntryWriter::open_parent(const QString& relative_folder)
     return parent_fd_;
 }
 
-bool EntryWriter::make_folder(const QString& relative)
+QString EntryWriter::start(const QString& relative)
 {
     abandon();
     failure_ = Failure::None;
     error_.clear();
     entry_ = relative;
-    if (!is_open())
-        return fail(Failure::CannotCreate,
-                    QStringLiteral("cannot open the destination %1").arg(destination_));
+    if (!is_open()) {
+        fail(Failure::CannotCreate,
+             QStringLiteral("cannot open the destination %1").arg(destination_));
+        return {};
+    }
     const QString rel = safe_relative_path(relative);
     if (rel.isEmpty())
-        return fail(Failure::UnsafePath,
-                    QStringLiteral("%1: nothing safe left of the name").arg(relative));
-    return open_parent(rel) >= 0;
+        fail(Failure::UnsafePath, QStringLiteral("%1: nothing safe left of the name").arg(relative));
+    return rel;
+}
+
+bool EntryWriter::make_folder(const QString& relative)
+{
+    const QString rel = start(relative);
+    return !rel.isEmpty() && open_parent(rel) >= 0;
 }
 
 bool EntryWriter::begin(const QString& relative, std::int64_t declared_size)
 {
-    abandon();
-    failure_ = Failure::None;
-    error_.clear();
-    entry_ = relative;
-    if (!is_open())
-        return fail(Failure::CannotCreate,
-                    QStringLiteral("cannot open the destination %1").arg(destination_));
+    const QString rel = start(relative);
+    if (rel.isEmpty())
+        return false;
     if (disk_full_)
         return fail(Failure::DiskFull,
                     QStringLiteral("%1: the disk of %2 is full").arg(relative, destination_));
-    const QString rel = safe_relative_path(relative);
-    if (rel.isEmpty())
-        return fail(Failure::UnsafePath,
-                    QStringLiteral("%1: nothing safe left of the name").arg(relative));
     if (declared_size > 0 && !room_for(declared_size))
         return false;
 

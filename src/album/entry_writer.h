@@ -80,6 +80,9 @@ public:
 
 private:
     bool fail(Failure why, const QString& message);
+    // Drops any entry under way and returns the safe form of `relative`, ""
+    // after `fail`.
+    QString start(const QString& relative);
     int open_parent(const QString& relative_folder);
     bool room_for(std::int64_t bytes);
 

@@ -23,12 +23,16 @@ QStringList dump_page_pdf(const QString& pdf, int page, const QString& root)
     return doc.dump_page(page, root).fichiers;
 }
 
-QString extraire_page_pdf(int index, const QString& pdf, const QString& work_folder)
+QString extraire_page_pdf(int index, const QString& pdf, const QString& work_folder,
+                          bool* disque_plein)
 {
     effacer_dir(work_folder);
     fs_mkpath(work_folder);
-    const QStringList files = dump_page_pdf(pdf, index + 1, work_folder);
-    return files.isEmpty() ? QStringLiteral("0") : files.front();
+    PdfDocument doc(pdf);
+    const PdfDump dump = doc.dump_page(index + 1, work_folder);
+    if (disque_plein)
+        *disque_plein = dump.echec_ecriture;
+    return dump.fichiers.isEmpty() ? QStringLiteral("0") : dump.fichiers.front();
 }
 
 } // namespace mxz

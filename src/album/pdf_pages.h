@@ -16,7 +16,9 @@ QStringList dump_page_pdf(const QString& pdf, int page, const QString& root);
 
 // Page `index` (0-based) of a PDF album into the work folder, emptied first
 // so that no earlier page's pictures can be taken for this one.  Returns the
-// page's first picture, "0" when there is none.
-QString extraire_page_pdf(int index, const QString& pdf, const QString& work_folder);
+// page's first picture, "0" when there is none.  `disque_plein`, when given,
+// tells whether a picture did not fit on the disk or could not be written.
+QString extraire_page_pdf(int index, const QString& pdf, const QString& work_folder,
+                          bool* disque_plein = nullptr);
 
 } // namespace mxz

@@ -4,6 +4,8 @@
 #include <archive_entry.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +17,17 @@
 #include <memory>
 
 namespace fixtures {
+
+QStringList tree(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
 
 QByteArray jpeg(int width, int height, QColor colour)
 {

@@ -16,6 +16,9 @@ struct Entry
     bool folder = false;
 };
 
+// Every file below a folder, hidden ones included, relative and sorted.
+QStringList tree(const QString& root);
+
 // A small JPEG of one colour.
 QByteArray jpeg(int width, int height, QColor colour);
 

@@ -28,18 +28,6 @@ QByteArray md5_of(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex();
 }
 
-// Every file below a folder, relative, sorted.
-QStringList tree(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 quint32 crc32_of(const QByteArray& data)
 {
     quint32 crc = 0xFFFFFFFFu;
@@ -153,7 +141,7 @@ void TestArchiveEngines::zip_lists_in_archive_order_and_extracts_flat()
     QVERIFY(r.ok);
     QCOMPARE(r.fichiers_ecrits, 3);
     QCOMPARE(beats, 3); // busy while each entry is written
-    QCOMPARE(tree(out), (QStringList{"01.jpg", "02.jpg", "info.nfo"}));
+    QCOMPARE(fixtures::tree(out), (QStringList{"01.jpg", "02.jpg", "info.nfo"}));
     QCOMPARE(md5_of(out + "/01.jpg"),
              QCryptographicHash::hash(p1, QCryptographicHash::Md5).toHex());
     QVERIFY(!zipe.occupe());
@@ -169,13 +157,13 @@ void TestArchiveEngines::zip_selection()
     LibarchiveEngine e(LibarchiveEngine::Famille::Zip);
     const QString folder = tmp.filePath("f");
     QVERIFY(e.extraire(zip, folder, {"T1/*.*"}).ok);
-    QCOMPARE(tree(folder), (QStringList{"01.jpg", "02.jpg"}));
+    QCOMPARE(fixtures::tree(folder), (QStringList{"01.jpg", "02.jpg"}));
     QCOMPARE(md5_of(folder + "/01.jpg"),
              QCryptographicHash::hash("a", QCryptographicHash::Md5).toHex());
 
     const QString one = tmp.filePath("one");
     QCOMPARE(e.extraire(zip, one, {"T2/01.jpg"}).fichiers_ecrits, 1);
-    QCOMPARE(tree(one), QStringList{"01.jpg"});
+    QCOMPARE(fixtures::tree(one), QStringList{"01.jpg"});
     QCOMPARE(md5_of(one + "/01.jpg"),
              QCryptographicHash::hash("c", QCryptographicHash::Md5).toHex());
     // Zip selections match the case as written.
@@ -227,16 +215,16 @@ void TestArchiveEngines::hostile_names_stay_inside()
     LibarchiveEngine rare(LibarchiveEngine::Famille::Rar);
 
     zipe.extraire(zip, fresh(), {});
-    QCOMPARE(tree(work), (QStringList{"abs-escape.jpg", "escape.jpg", "up.jpg", "win.jpg"}));
+    QCOMPARE(fixtures::tree(work), (QStringList{"abs-escape.jpg", "escape.jpg", "up.jpg", "win.jpg"}));
     rare.extraire(rar[0], fresh(), {});
-    QCOMPARE(tree(work), (QStringList{"a/up.jpg", "escape.jpg", "tmp/abs-escape.jpg", "win.jpg"}));
+    QCOMPARE(fixtures::tree(work), (QStringList{"a/up.jpg", "escape.jpg", "tmp/abs-escape.jpg", "win.jpg"}));
     rare.extraire(linkzip, fresh(), {});
-    QCOMPARE(tree(work), QStringList{"d/through.jpg"});
+    QCOMPARE(fixtures::tree(work), QStringList{"d/through.jpg"});
     QVERIFY(!QFileInfo(work + "/d").isSymLink());
     zipe.extraire(linkzip, fresh(), {});
-    QCOMPARE(tree(work), QStringList{"through.jpg"});
+    QCOMPARE(fixtures::tree(work), QStringList{"through.jpg"});
 
-    QCOMPARE(tree(tmp.filePath("box")), QStringList{"work/through.jpg"});
+    QCOMPARE(fixtures::tree(tmp.filePath("box")), QStringList{"work/through.jpg"});
     QVERIFY(!QFile::exists(tmp.filePath("escape.jpg")));
     QVERIFY(!QFile::exists(tmp.filePath("through.jpg")));
 }
@@ -266,8 +254,8 @@ void TestArchiveEngines::damaged_and_encrypted_zip_give_what_can_be_read()
     const QString out = tmp.filePath("w");
     const ResultatExtraction r = e.extraire(zip, out, {});
     QVERIFY(!r.ok);
-    QVERIFY(tree(out).contains("01.jpg"));
-    QVERIFY(!tree(out).contains("02.jpg")); // no half page left behind
+    QVERIFY(fixtures::tree(out).contains("01.jpg"));
+    QVERIFY(!fixtures::tree(out).contains("02.jpg")); // no half page left behind
 
     // Cut short: the entries before the cut are still listed and read.
     const QString cut = tmp.filePath("cut.cbz");
@@ -275,7 +263,7 @@ void TestArchiveEngines::damaged_and_encrypted_zip_give_what_can_be_read()
     QVERIFY(QFile::resize(cut, bytes.indexOf("02.jpg") + 10));
     const QString out2 = tmp.filePath("w2");
     e.extraire(cut, out2, {});
-    QCOMPARE(tree(out2), QStringList{"01.jpg"});
+    QCOMPARE(fixtures::tree(out2), QStringList{"01.jpg"});
 
     // Encrypted entries are skipped, the plain ones extracted.
     const QString enc = tmp.filePath("enc.zip");
@@ -283,7 +271,7 @@ void TestArchiveEngines::damaged_and_encrypted_zip_give_what_can_be_read()
         QSKIP("this libarchive cannot write encrypted zips");
     const QString out3 = tmp.filePath("w3");
     QVERIFY(!e.extraire(enc, out3, {}).ok);
-    QCOMPARE(tree(out3), QStringList{});
+    QCOMPARE(fixtures::tree(out3), QStringList{});
     QCOMPARE(e.lister(enc), QStringList{"secret.jpg"});
 }
 
@@ -312,7 +300,7 @@ void TestArchiveEngines::wrong_entries_leave_no_file()
     QVERIFY(!r.ok);
     QCOMPARE(r.fichiers_ecrits, 1);
     QCOMPARE(r.entrees_en_echec, 1);
-    QCOMPARE(tree(out), QStringList{"02.jpg"});
+    QCOMPARE(fixtures::tree(out), QStringList{"02.jpg"});
 }
 
 void TestArchiveEngines::links_in_the_destination_are_not_followed()
@@ -330,7 +318,7 @@ void TestArchiveEngines::links_in_the_destination_are_not_followed()
     const ResultatExtraction r = e.extraire(rar[0], work, {});
     QVERIFY(!r.ok);
     QCOMPARE(r.entrees_en_echec, 1);
-    QCOMPARE(tree(outside), QStringList{});
+    QCOMPARE(fixtures::tree(outside), QStringList{});
     QVERIFY(QFile::exists(work + "/02.jpg"));
 }
 
@@ -352,7 +340,7 @@ void TestArchiveEngines::a_zip_bomb_stops_before_the_disk_is_full()
     QVERIFY(!r.ok);
     QVERIFY(r.disque_plein);
     QVERIFY(!r.erreur.isEmpty());
-    QCOMPARE(tree(work), QStringList{"01.jpg"}); // stopped at the bomb
+    QCOMPARE(fixtures::tree(work), QStringList{"01.jpg"}); // stopped at the bomb
 }
 
 void TestArchiveEngines::real_rar_sets_data()
@@ -408,10 +396,10 @@ void TestArchiveEngines::rar_keeps_folders_and_selects_without_case()
     QCOMPARE(e.lister(vols[0]), (QStringList{"T1", "T1/01.jpg", "T2/01.jpg"}));
     const QString out = tmp.filePath("w");
     QVERIFY(e.extraire(vols[0], out, {}).ok);
-    QCOMPARE(tree(out), (QStringList{"T1/01.jpg", "T2/01.jpg"}));
+    QCOMPARE(fixtures::tree(out), (QStringList{"T1/01.jpg", "T2/01.jpg"}));
     const QString sel = tmp.filePath("sel");
     QCOMPARE(e.extraire(vols[0], sel, {"t2/01.JPG"}).fichiers_ecrits, 1);
-    QCOMPARE(tree(sel), QStringList{"T2/01.jpg"});
+    QCOMPARE(fixtures::tree(sel), QStringList{"T2/01.jpg"});
 }
 
 void TestArchiveEngines::written_rar_volumes_data()
@@ -447,7 +435,7 @@ void TestArchiveEngines::written_rar_volumes()
     QFile::remove(vols[2]);
     const QString out2 = tmp.filePath("w2");
     e.extraire(vols[0], out2, {});
-    QVERIFY(tree(out2).contains("Tome/01.jpg"));
+    QVERIFY(fixtures::tree(out2).contains("Tome/01.jpg"));
 }
 
 void TestArchiveEngines::rar_encrypted_entries_are_skipped()

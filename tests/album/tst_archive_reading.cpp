@@ -41,17 +41,6 @@ QByteArray md5_of(const QString& path)
     return md5(f.readAll());
 }
 
-QStringList tree(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
 QString sample(const char* name)
 {
     return QStringLiteral(MXZ_SOURCE_DIR "/tests/album/fixtures/") + QLatin1String(name);
@@ -232,7 +221,7 @@ void TestArchiveReading::rar_samples_libarchive_cannot_read()
     // One entry alone, the last of a solid archive included.
     const QString one = tmp.filePath("one");
     QCOMPARE(engine->extraire(archive, one, {names.back().toUpper()}).fichiers_ecrits, 1);
-    QCOMPARE(tree(one), QStringList{names.back()});
+    QCOMPARE(fixtures::tree(one), QStringList{names.back()});
     QCOMPARE(md5_of(one + u'/' + names.back()), sums.back());
 }
 
@@ -341,7 +330,7 @@ void TestArchiveReading::second_engine_names_unreadable_volumes()
     QCOMPARE(e.lister(cut[0]), (QStringList{"1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
     const ResultatExtraction whole = e.extraire(cut[0], tmp.filePath("w1"), {});
     QVERIFY(whole.ok);
-    QCOMPARE(tree(tmp.filePath("w1")), (QStringList{"1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
+    QCOMPARE(fixtures::tree(tmp.filePath("w1")), (QStringList{"1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
     // A file split over two volumes: both volumes are named, the rest is read.
     const QStringList split = fixtures::write_stored_rar(tmp.filePath("split"), pages,
                                                          fixtures::RarNaming::NewParts, 1500);
@@ -349,7 +338,7 @@ void TestArchiveReading::second_engine_names_unreadable_volumes()
     const ResultatExtraction r = e.extraire(split[0], tmp.filePath("w2"), {});
     QVERIFY(!r.ok);
     QCOMPARE(r.volumes_illisibles, (QStringList{"split.part1.rar", "split.part2.rar"}));
-    QCOMPARE(tree(tmp.filePath("w2")), (QStringList{"1.jpg", "3.jpg", "4.jpg"}));
+    QCOMPARE(fixtures::tree(tmp.filePath("w2")), (QStringList{"1.jpg", "3.jpg", "4.jpg"}));
     QCOMPARE(md5_of(tmp.filePath("w2/3.jpg")), md5(pages[2].data));
 }
 
@@ -361,7 +350,7 @@ void TestArchiveReading::second_engine_writes_no_link()
     const QString archive = shared_rar("test_read_format_rar.rar");
     QCOMPARE(e.lister(archive), (QStringList{"test.txt", "testlink", "testdir/test.txt"}));
     e.extraire(archive, tmp.path(), {});
-    QCOMPARE(tree(tmp.path()), (QStringList{"test.txt", "testdir/test.txt"}));
+    QCOMPARE(fixtures::tree(tmp.path()), (QStringList{"test.txt", "testdir/test.txt"}));
 }
 
 void TestArchiveReading::header_walker_data()
@@ -477,7 +466,7 @@ void TestArchiveReading::damaged_entries()
     const ResultatExtraction r = engine->extraire(archive, out, {});
     QVERIFY(!r.ok);
     QCOMPARE(r.suite_perdue, lost);
-    QCOMPARE(tree(out), kept);
+    QCOMPARE(fixtures::tree(out), kept);
     if (lost) {
         // The viewer's message says why the rest of the album is missing.
         AlbumAccess access(tmp.filePath("work/"));
@@ -505,7 +494,7 @@ void TestArchiveReading::rar5_solid_encrypted_lists_every_entry()
     const ResultatExport x = exporter_archive(archive, tmp.filePath("x"), false);
     QCOMPARE(x.fichiers, 0);
     QCOMPARE(x.details, QStringList{"password-protected: a.txt, b.txt, c.txt, d.txt"});
-    QCOMPARE(tree(tmp.path()), QStringList{});
+    QCOMPARE(fixtures::tree(tmp.path()), QStringList{});
 }
 
 void TestArchiveReading::zip_names_without_utf8_flag()
@@ -529,7 +518,7 @@ void TestArchiveReading::zip_names_without_utf8_flag()
     QCOMPARE(second.lister(zip), expected);
     const QString out = tmp.filePath("w");
     QCOMPARE(second.extraire(zip, out, {QString::fromUtf8("äté/05.jpg")}).fichiers_ecrits, 1);
-    QCOMPARE(tree(out), QStringList{QString::fromUtf8("05.jpg")});
+    QCOMPARE(fixtures::tree(out), QStringList{QString::fromUtf8("05.jpg")});
 }
 
 void TestArchiveReading::mac_metadata_is_no_page()

@@ -1,6 +1,7 @@
 // The writer every archive engine extracts through: whole entries only,
 // never through a link, never past the declared size, never onto a full disk.
 #include "album/entry_writer.h"
+#include "fixture_writers.h"
 #include "../small_file_system.h"
 
 #include <QDir>
@@ -12,18 +13,6 @@
 using namespace mxz;
 
 namespace {
-
-// Every file below a folder, hidden ones included, relative and sorted.
-QStringList tree(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 QByteArray read_all(const QString& path)
 {
@@ -101,7 +90,7 @@ void TestEntryWriter::whole_entries_only()
     const bool whole_entry = !abandoned && failure == int(EntryWriter::Failure::None);
     QCOMPARE(ok, whole_entry);
     QCOMPARE(int(out.failure()), failure);
-    QCOMPARE(tree(dest), QStringList{"T1/01.jpg"}); // no temporary file left
+    QCOMPARE(fixtures::tree(dest), QStringList{"T1/01.jpg"}); // no temporary file left
     QCOMPARE(read_all(dest + "/T1/01.jpg"), whole_entry ? whole : QByteArray("old"));
     QVERIFY(!out.disk_full());
 
@@ -161,7 +150,7 @@ void TestEntryWriter::links_in_the_destination_are_not_followed()
     }
     QVERIFY(!out.make_folder("d/sub"));
     QCOMPARE(out.failure(), EntryWriter::Failure::UnsafePath);
-    QCOMPARE(tree(outside), QStringList{});
+    QCOMPARE(fixtures::tree(outside), QStringList{});
 
     // A link lying under the entry's own name is replaced, not written through.
     QVERIFY(out.begin("page.jpg", 1));
@@ -169,7 +158,7 @@ void TestEntryWriter::links_in_the_destination_are_not_followed()
     QVERIFY(out.commit());
     QVERIFY(!QFileInfo(dest + "/page.jpg").isSymLink());
     QCOMPARE(read_all(dest + "/page.jpg"), QByteArray("x"));
-    QCOMPARE(tree(outside), QStringList{});
+    QCOMPARE(fixtures::tree(outside), QStringList{});
 }
 
 void TestEntryWriter::a_full_disk_stops_the_writer()
@@ -186,7 +175,7 @@ void TestEntryWriter::a_full_disk_stops_the_writer()
     QCOMPARE(out.failure(), EntryWriter::Failure::DiskFull);
     QVERIFY(out.disk_full());
     QVERIFY(!out.error_string().isEmpty());
-    QCOMPARE(tree(dest), QStringList{});
+    QCOMPARE(fixtures::tree(dest), QStringList{});
 
     // Data of unknown size is stopped as it grows, and leaves nothing.
     EntryWriter stream(dest);
@@ -196,7 +185,7 @@ void TestEntryWriter::a_full_disk_stops_the_writer()
     while (stream.write(chunk.constData(), size_t(chunk.size())))
         QVERIFY(++written < 64);
     QCOMPARE(stream.failure(), EntryWriter::Failure::DiskFull);
-    QCOMPARE(tree(dest), QStringList{});
+    QCOMPARE(fixtures::tree(dest), QStringList{});
     // Once full, the writer takes nothing more, however small.
     QVERIFY(!stream.begin("01.jpg", 1));
     QCOMPARE(stream.failure(), EntryWriter::Failure::DiskFull);

@@ -326,8 +326,15 @@ void TestPdfPages::a_failed_write_leaves_no_picture()
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     const PdfDump dump = doc.dump_page(1, work);
+    // The viewer's page step says why the page stays empty.
+    AlbumAccess access(work);
+    QStringList said;
+    access.set_avertir([&](const QString& text, const QString&) { said << text; });
+    const QString page = access.extraire_page_pdf(0, path);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
+    QCOMPARE(page, QStringLiteral("0"));
+    QCOMPARE(said, QStringList{access.messages().disque_plein});
 
     QVERIFY(dump.echec_ecriture);
     QVERIFY(dump.fichiers.isEmpty());
