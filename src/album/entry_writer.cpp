@@ -63,8 +63,7 @@ EntryWriter::EntryWriter(const QString& destination) : destination_(destination)
 {
     if (!fs_mkpath(destination))
         return;
-    root_fd_ =
-        ::open(path_to_fs(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    root_fd_ = ::open(path_to_fs(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 EntryWriter::~EntryWriter()
@@ -149,7 +148,8 @@ QString EntryWriter::start(const QString& relative)
     }
     const QString rel = safe_relative_path(relative);
     if (rel.isEmpty())
-        fail(Failure::UnsafePath, QStringLiteral("%1: nothing safe left of the name").arg(relative));
+        fail(Failure::UnsafePath,
+             QStringLiteral("%1: nothing safe left of the name").arg(relative));
     return rel;
 }
 

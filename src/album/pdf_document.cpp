@@ -97,8 +97,7 @@ PdfDocument::PdfDocument(const QString& pdf) : doc_(std::make_unique<Doc>())
     if (!is_regular_file(pdf))
         return;
     ensure_poppler();
-    auto doc =
-        std::make_unique<PDFDoc>(std::make_unique<GooString>(path_to_fs(pdf).toStdString()));
+    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path_to_fs(pdf).toStdString()));
     if (doc->isOk())
         doc_->pdf = std::move(doc);
 }
