@@ -2,6 +2,7 @@
 
 #include "album/imaging/image_buffer.h"
 #include "album/imaging/image_limits.h"
+#include "album/imaging/jpeg_session.h"
 #include "platform/regular_file.h"
 
 #include <QFile>
@@ -16,52 +17,11 @@
 #include <limits>
 #include <vector>
 
-// libjpeg's header needs size_t and FILE declared first.
-#include <jpeglib.h>
-
 namespace mxz {
 
 namespace {
 
-struct ErrorManager
-{
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void on_error(j_common_ptr cinfo)
-{
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    std::longjmp(err->jump, 1);
-}
-
-// Progressive files may carry any number of scans, each a pass over the whole
-// picture: a few kilobytes could keep us busy for minutes.  Real encoders
-// write about ten.
-void on_progress(j_common_ptr cinfo)
-{
-    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (d->input_scan_number > 500)
-        on_error(cinfo);
-}
-
-void on_message(j_common_ptr, int) {}
-void on_output(j_common_ptr) {}
-
-// Owns the decompressor; declared before setjmp so a longjmp never skips its
-// destructor.
-struct Decompressor
-{
-    jpeg_decompress_struct cinfo{};
-    ErrorManager err{};
-    jpeg_progress_mgr progress{};
-    bool created = false;
-    ~Decompressor()
-    {
-        if (created)
-            jpeg_destroy_decompress(&cinfo);
-    }
-};
+using namespace jpeg_detail;
 
 struct FileCloser
 {
@@ -89,38 +49,10 @@ inline quint32 cmyk_to_rgb(int c, int m, int y, int k, bool inverted)
     return 0xFF000000u | quint32(mul(c, k)) << 16 | quint32(mul(m, k)) << 8 | quint32(mul(y, k));
 }
 
-// Whether `bytes` of input can hold the coded data of the first scan.  With
-// Huffman coding every 8x8 block costs at least one code for its DC value
-// and, in a sequential scan, one more for its first AC code or the end of
-// block, each at least a bit long: a flat page written with optimal tables
-// costs exactly that.  A progressive file must open with a DC scan (an AC
-// scan first has no picture to refine and can cover any number of blocks
-// with a few bits).  Arithmetic coding can spend far less than a bit on a
-// block, so it has no such bound.
-bool data_can_hold_scan(const jpeg_decompress_struct& c, qint64 bytes)
-{
-    if (c.arith_code)
-        return true;
-    int bits_per_block = 2;
-    if (c.progressive_mode) {
-        if (c.Ss != 0)
-            return false;
-        bits_per_block = 1;
-    }
-    qint64 blocks = 0;
-    for (int i = 0; i < c.comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
-        const jpeg_component_info* comp = c.cur_comp_info[i];
-        if (comp)
-            blocks += qint64(comp->width_in_blocks) * comp->height_in_blocks;
-    }
-    return blocks * bits_per_block <= bytes * 8;
-}
-
 enum class Mode
 {
     Decode,
-    HeaderOnly,
-    Check
+    HeaderOnly
 };
 
 // The whole decode in one frame: only trivially destructible locals are created
@@ -135,8 +67,6 @@ bool run(Decompressor& d, QImage& out, int denom, Mode mode, int* w_out, int* h_
     d.err.pub.emit_message = on_message;
     d.err.pub.output_message = on_output;
     if (setjmp(d.err.jump)) {
-        if (mode == Mode::Check)
-            return false;
         if (mode == Mode::HeaderOnly || rows_done <= 0) {
             out = QImage();
             return false;
@@ -168,9 +98,7 @@ bool run(Decompressor& d, QImage& out, int denom, Mode mode, int* w_out, int* h_
     // A forged header could otherwise make a few hundred bytes fill a
     // gigabyte picture with made-up rows.
     const bool acceptable = image_size_ok(d.cinfo.image_width, d.cinfo.image_height) &&
-                            data_can_hold_scan(d.cinfo, input_bytes);
-    if (mode == Mode::Check)
-        return acceptable;
+                            jpeg_data_can_hold_scan(d.cinfo, input_bytes);
     if (!acceptable) {
         out = QImage();
         return false;
@@ -295,14 +223,6 @@ bool jpeg_file_dimensions(const QString& path, int& width, int& height)
     QImage unused;
     std::vector<uint8_t> none;
     return run(d, unused, 1, Mode::HeaderOnly, &width, &height, none, nullptr, f.f, 0);
-}
-
-bool jpeg_decodable(QByteArrayView data)
-{
-    Decompressor d;
-    QImage unused;
-    std::vector<uint8_t> none;
-    return run(d, unused, 1, Mode::Check, nullptr, nullptr, none, &data, nullptr, data.size());
 }
 
 int jpeg_scale_for_target(int width, int height, int target_w, int target_h)
