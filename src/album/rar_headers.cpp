@@ -108,7 +108,11 @@ void read_rar4(QIODevice& f, EntetesRar& out)
                 return;
             data = le(block, 7, 4);
         }
-        at += head_size + qint64(data);
+        // Data running past the end of the file is damage: nothing follows it.
+        at += head_size;
+        if (data > quint64(size - at))
+            return;
+        at += qint64(data);
     }
 }
 
@@ -195,7 +199,10 @@ void read_rar5(QIODevice& f, EntetesRar& out)
         } else if (*type == 5) {
             return;
         }
-        at += 4 + lr.pos() + qint64(*hsize) + qint64(data);
+        at += 4 + lr.pos() + qint64(*hsize);
+        if (at > size || data > quint64(size - at))
+            return;
+        at += qint64(data);
     }
 }
 

@@ -177,6 +177,7 @@ private slots:
     void second_engine_writes_no_link();
     void header_walker_data();
     void header_walker();
+    void header_walker_data_sizes_past_the_end();
     void damaged_entries_data();
     void damaged_entries();
     void rar5_solid_encrypted_lists_every_entry();
@@ -404,6 +405,33 @@ void TestArchiveReading::header_walker()
         spoiled[i] = char(0xFF);
         walk(spoiled);
     }
+}
+
+void TestArchiveReading::header_walker_data_sizes_past_the_end()
+{
+    // Data sizes near 2^63 must end the walk, not wrap the position around
+    // (the sanitizer build traps the overflow).
+    auto walk = [](QByteArray bytes) {
+        QBuffer b(&bytes);
+        b.open(QIODevice::ReadOnly);
+        return lire_entetes_rar(b);
+    };
+    // RAR 4: a folder entry whose 64-bit packed size is 2^63 - 1.
+    QByteArray rar4("Rar!\x1a\x07\x00", 7);
+    QByteArray block(40, '\0');
+    block[2] = char(0x74);
+    block[3] = char(0xE0);
+    block[4] = char(0x01); // flags 0x01E0: a folder, with high size fields
+    block[5] = char(40);
+    for (int i = 7; i < 11; ++i)
+        block[i] = char(0xFF);
+    block[32] = block[33] = block[34] = char(0xFF);
+    block[35] = char(0x7F);
+    QCOMPARE(walk(rar4 + block + block).noms, QStringList{});
+    // RAR 5: the seed the fuzzer found, a file header with a huge data size.
+    QFile seed(QStringLiteral(MXZ_SOURCE_DIR "/fuzz/rar/corpus/data-size-overflow"));
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    QCOMPARE(walk(seed.readAll()).version, 5);
 }
 
 void TestArchiveReading::damaged_entries_data()
