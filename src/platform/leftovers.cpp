@@ -67,16 +67,18 @@ void remove_leftovers(const HomeFolder& home, const QString& own_work_folder)
     if (other_run_alive)
         return; // its writes may be under way
 
-    // Temporary files beside the settings file and the list files.
+    // Temporary files beside the settings file and the list files: the name
+    // our writers give them ("." and six random letters or digits) and
+    // nothing wider, so that a user's own copies ("mxzzuvariru.ini.bak",
+    // "...~", ".backup" in one case) stay.
+    const QString random_suffix = QStringLiteral("\\.(?![a-z]{6}$)(?![A-Z]{6}$)[A-Za-z0-9]{6}$");
     const QString base =
         QRegularExpression::escape(QFileInfo(home.settings_file()).completeBaseName());
-    const QRegularExpression temp_name(
-        QStringLiteral("^\\.?") + base +
-        QStringLiteral("(\\.ini|[0-9]+\\.bdlist)[.~][A-Za-z0-9._~-]*$"));
+    const QRegularExpression temp_name(QStringLiteral("^") + base +
+                                       QStringLiteral("(\\.ini|[0-9]+\\.bdlist)") + random_suffix);
     remove_matching_files(dir, temp_name);
     // and beside the CD catalogue files.
-    static const QRegularExpression cd_temp_name(
-        QStringLiteral("^.+\\.bdlst[.~][A-Za-z0-9._~-]*$"));
+    const QRegularExpression cd_temp_name(QStringLiteral("^.+\\.bdlst") + random_suffix);
     remove_matching_files(QDir(home.archive_folder()), cd_temp_name);
 }
 

@@ -30,13 +30,14 @@ private slots:
     {
         QTemporaryDir dir;
         const HomeFolder home(dir.path());
-        const QStringList kept{"mxzzuvariru.ini",        "mxzzuvariru0.bdlist",
-                               "mxzzuvariru12.bdlist",   "other.ini.a1B2c3",
-                               "mxzzuvariru.txt.a1B2c3", "tmp/held.jpg",
-                               "sauv/cd.bdlst",          "sauv/cd/cover.jpg.a1B2c3"};
+        const QStringList kept{"mxzzuvariru.ini", "mxzzuvariru0.bdlist", "mxzzuvariru12.bdlist",
+                               "other.ini.a1B2c3", "mxzzuvariru.txt.a1B2c3", "tmp/held.jpg",
+                               "sauv/cd.bdlst", "sauv/cd/cover.jpg.a1B2c3",
+                               // the user's own copies
+                               "mxzzuvariru.ini.bak", "mxzzuvariru.ini~", "mxzzuvariru0.bdlist.old",
+                               "sauv/cd.bdlst.backup", "mxzzuvariru.ini.BACKUP"};
         const QStringList temporary{"mxzzuvariru.ini.a1B2c3", "mxzzuvariru0.bdlist.Zz9yX8",
-                                    "mxzzuvariru12.bdlist.tmp", "mxzzuvariru.ini.x7.tmp",
-                                    "sauv/cd.bdlst.q1W2e3"};
+                                    "mxzzuvariru12.bdlist.x7Tmp0", "sauv/cd.bdlst.q1W2e3"};
         for (const QString& name : kept + temporary)
             touch(dir.filePath(name));
         touch(dir.filePath("tmp-2/page.jpg")); // its run is gone (no lock)
