@@ -1,6 +1,7 @@
 #include "album/ace_engine.h"
 
 #include "album/ace/ace_archive.h"
+#include "album/entry_selection.h"
 #include "platform/fs_path.h"
 
 #include <QDir>
@@ -29,21 +30,12 @@ ResultatExtraction AceEngine::extraire(const QString& path, const QString& desti
     a.set_heartbeat([this] { battre(); });
 
     // Turn folder patterns ("T1/*.*") into the entry paths they cover.
+    const EntrySelection chosen(selection, Qt::CaseInsensitive);
     std::vector<int> wanted;
     const auto& entries = a.entries();
-    for (int i = 0; i < int(entries.size()); ++i) {
-        const QString& p = entries[size_t(i)].path;
-        bool take = selection.isEmpty();
-        for (const QString& s : selection) {
-            if (s.endsWith(QLatin1String("*.*")) ? p.startsWith(s.chopped(3), Qt::CaseInsensitive)
-                                                 : p.compare(s, Qt::CaseInsensitive) == 0) {
-                take = true;
-                break;
-            }
-        }
-        if (take)
+    for (int i = 0; i < int(entries.size()); ++i)
+        if (chosen.matches(entries[size_t(i)].path))
             wanted.push_back(i);
-    }
     if (wanted.empty()) {
         res.ok = !a.is_damaged();
         return res;

@@ -1,5 +1,6 @@
 #include "album/libarchive_engine.h"
 
+#include "album/entry_selection.h"
 #include "album/entry_writer.h"
 #include "album/mac_metadata.h"
 #include "album/rar_headers.h"
@@ -186,37 +187,6 @@ QByteArray entry_head(archive* a)
     return n > 0 ? head.left(n) : QByteArray();
 }
 
-class Selection
-{
-public:
-    Selection(const QStringList& items, Qt::CaseSensitivity cs) : cs_(cs)
-    {
-        for (const QString& s : items) {
-            if (s.endsWith(QLatin1String("*.*")))
-                prefixes_ << s.chopped(3);
-            else
-                exact_ << s;
-        }
-    }
-    bool all() const { return exact_.isEmpty() && prefixes_.isEmpty(); }
-    bool only_exact() const { return prefixes_.isEmpty() && !exact_.isEmpty(); }
-    qsizetype exact_count() const { return exact_.size(); }
-    bool matches(const QString& name) const
-    {
-        if (all())
-            return true;
-        for (const QString& p : prefixes_)
-            if (name.startsWith(p, cs_))
-                return true;
-        return exact_.contains(name, cs_);
-    }
-
-private:
-    Qt::CaseSensitivity cs_;
-    QStringList exact_;
-    QStringList prefixes_;
-};
-
 enum class Copy
 {
     Ok,
@@ -317,7 +287,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
     Occupation busy(*this);
     ResultatExtraction res;
     const bool keep_folders = famille_ == Famille::Rar;
-    const Selection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const EntrySelection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
     Lecture a(path, famille_, wanted.only_exact() ? kSmallBlock : kBigBlock);
     if (!a)
         return res;

@@ -1,5 +1,6 @@
 #include "album/unarr_engine.h"
 
+#include "album/entry_selection.h"
 #include "album/entry_writer.h"
 #include "album/mac_metadata.h"
 #include "album/rar_headers.h"
@@ -121,18 +122,6 @@ QString entry_name(ar_archive* a, Format format)
     return name;
 }
 
-bool matches(const QStringList& selection, const QString& name, Qt::CaseSensitivity cs)
-{
-    if (selection.isEmpty())
-        return true;
-    for (const QString& s : selection) {
-        if (s.endsWith(QLatin1String("*.*")) ? name.startsWith(s.chopped(3), cs)
-                                             : name.compare(s, cs) == 0)
-            return true;
-    }
-    return false;
-}
-
 // The first bytes of the current entry (to recognise Mac metadata).
 QByteArray head_of(ar_archive* a)
 {
@@ -203,7 +192,7 @@ ResultatExtraction UnarrEngine::extraire(const QString& path, const QString& des
         return res;
     res.ok = true;
     const bool keep_folders = famille_ == Famille::Rar;
-    const Qt::CaseSensitivity cs = keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const EntrySelection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
 
     for (qsizetype v = 0; v < files.size() && !out.disk_full(); ++v) {
         const Ouverture volume(files[v], format);
@@ -215,7 +204,7 @@ ResultatExtraction UnarrEngine::extraire(const QString& path, const QString& des
             format == Format::Rar ? lire_entetes_rar(files[v]).liens : QList<bool>();
         for (qsizetype index = 0; a && ar_parse_entry(a); ++index) {
             const QString name = entry_name(a, format);
-            if (!matches(selection, name, cs) || sous_macosx(name) ||
+            if (!wanted.matches(name) || sous_macosx(name) ||
                 (index < links.size() && links[index]))
                 continue;
             QString rel = EntryWriter::safe_relative_path(name);
