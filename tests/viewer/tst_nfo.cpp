@@ -4,12 +4,14 @@
 #include "viewer/nfo_content.h"
 #include "viewer/nfo_form.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <sys/stat.h>
@@ -265,6 +267,39 @@ private slots:
         QTest::mouseClick(w.lb_nb_pl, Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QCOMPARE(sauts.size(), 2);
+    }
+
+    void shown_modally_keys_reach_the_focused_part()
+    {
+        // As the viewer uses it: keys typed go to the part that has the focus.
+        Tnfo w;
+        QList<int> sauts;
+        w.sauter = [&](int i) { sauts.append(i); };
+        QStringList focus;
+        auto taper = [&](QList<Qt::Key> keys) {
+            QTimer::singleShot(0, [&, keys] {
+                if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; })) {
+                    w.done(-1); // nothing has the focus: fail, without hanging
+                    return;
+                }
+                focus.append(QApplication::focusWidget()->objectName());
+                for (Qt::Key k : keys)
+                    QTest::keyClick(QApplication::focusWidget(), k);
+            });
+        };
+
+        w.preparer(entree_liste(pages_jpeg(12), 7));
+        taper({Qt::Key_Down, Qt::Key_Return});
+        QCOMPARE(w.exec(), int(QDialog::Accepted));
+        QCOMPARE(sauts, QList<int>({7}));
+
+        EntreeNfo e;
+        e.mode_nfo = QStringLiteral("nfo");
+        w.preparer(e);
+        taper({Qt::Key_Escape});
+        QCOMPARE(w.exec(), int(QDialog::Rejected));
+        QCOMPARE(focus, QStringList({"Liste", "nfo_viewer"}));
+        QCOMPARE(sauts.size(), 1);
     }
 
     void current_page_scrolled_to_the_top()
