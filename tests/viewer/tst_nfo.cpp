@@ -1,5 +1,6 @@
 // The NFO window: page list rows, key help tables, NFO text, and the window
 // itself in its three modes.
+#include "platform/fs_path.h"
 #include "platform/list_model.h"
 #include "viewer/nfo_content.h"
 #include "viewer/nfo_form.h"
@@ -300,6 +301,21 @@ private slots:
         QCOMPARE(w.exec(), int(QDialog::Rejected));
         QCOMPARE(focus, QStringList({"Liste", "nfo_viewer"}));
         QCOMPARE(sauts.size(), 1);
+    }
+
+    void page_names_not_in_utf8()
+    {
+        // Latin-1 names from old disks: shown with U+FFFD, found by their bytes.
+        const QStringList pages = {path_from_fs("/w/tmp/\xe9t\xe9/p\xe9-1.jpg"),
+                                   path_from_fs("/w/tmp/\xe9t\xe9/p\xe8-1.jpg")};
+        Tnfo w;
+        QList<int> sauts;
+        w.sauter = [&](int i) { sauts.append(i); };
+        w.preparer(entree_liste(pages, 2));
+        w.show();
+        QCOMPARE(colonne(w.Liste, 1), QStringList({u"p\uFFFD-1"_qs, u"p\uFFFD-1"_qs}));
+        QTest::keyClick(w.Liste, Qt::Key_Return);
+        QCOMPARE(sauts, QList<int>({1}));
     }
 
     void current_page_scrolled_to_the_top()
