@@ -100,6 +100,18 @@ void AppSettings::read_viewer(const IniFile& ini)
     affnumpag = ini.read_bool(u"viewer", u"affnumpag", true);
     viewer_lanczos = ini.read_bool(u"viewer", u"lanczos", true);
     lg_zoom = ini.read_int(u"viewer", u"lg_zoom", -1);
+    // Values no command could have stored get their defaults (a drawing
+    // extent beyond any screen would only cost memory); offsets are kept
+    // within a range where adding to them cannot overflow.
+    if (rotation_90 < 0 || rotation_90 > 2)
+        rotation_90 = 0;
+    if (duree_timer <= 0)
+        duree_timer = 4000;
+    if (lg_zoom <= 0 || lg_zoom > kMaxDrawingExtent)
+        lg_zoom = -1;
+    rouge = std::clamp(rouge, -kMaxColourOffset, kMaxColourOffset);
+    vert = std::clamp(vert, -kMaxColourOffset, kMaxColourOffset);
+    bleu = std::clamp(bleu, -kMaxColourOffset, kMaxColourOffset);
     viewer_read = true;
 }
 
@@ -123,16 +135,16 @@ void AppSettings::write_all(IniFile& ini) const
     ini.write_string(u"lastBD", u"serie", last_serie);
     ini.write_string(u"lastBD", u"last_name", last_name);
     if (viewer_read) {
+        ini.write_int(u"viewer", u"double_page", double_page ? 1 : 0);
         ini.write_bool(u"viewer", u"elargir", elargir);
+        ini.write_int(u"viewer", u"lg_zoom", lg_zoom);
         ini.write_int(u"viewer", u"rouge", rouge);
         ini.write_int(u"viewer", u"vert", vert);
         ini.write_int(u"viewer", u"bleu", bleu);
         ini.write_int(u"viewer", u"rotation_90", rotation_90);
         ini.write_int(u"viewer", u"duree_timer", duree_timer);
-        ini.write_int(u"viewer", u"double_page", double_page ? 1 : 0);
         ini.write_bool(u"viewer", u"affnumpag", affnumpag);
         ini.write_bool(u"viewer", u"lanczos", viewer_lanczos);
-        ini.write_int(u"viewer", u"lg_zoom", lg_zoom);
     }
     ini.write_int(u"screen", u"state", state);
     ini.write_int(u"screen", u"width", width);

@@ -57,6 +57,9 @@ struct AppSettings
 
     // Largest list font size the font window offers.
     static constexpr int kMaxFontSize = 46;
+    // Largest remembered drawing extent of the viewer, in pixels.
+    static constexpr int kMaxDrawingExtent = 32767;
+    static constexpr int kMaxColourOffset = 1000000;
 
     // Creation: the split ratios (a stored 0 becomes 0.01) and the window
     // placement.  Values out of their range, unparsable or not finite give

@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     Tapropos apropos(&main_window);
     TInfos infos(&main_window);
     Tnfo nfo(&main_window);
+    main_window.set_nfo(&nfo);
     TListe_bd liste_bd(&main_window);
     TScan_Cds scan_cds(&main_window);
     TLigne_Commande ligne_commande(&main_window);

@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "album/album_access.h"
+#include "album/album_locator.h"
 #include "album/album_opening.h"
 #include "album/cover.h"
 #include "album/packs.h"
@@ -11,6 +12,8 @@
 #include "catalogue/library_scan.h"
 #include "platform/ini_file.h"
 #include "platform/leftovers.h"
+#include "platform/fs_path.h"
+#include "viewer/nfo_form.h"
 #include "viewer/visualisation_form.h"
 
 #include <QAction>
@@ -175,6 +178,7 @@ TMxz_Viewer::TMxz_Viewer(HomeFolder home, const QString& file_argument, QWidget*
     Splitter1->setSizes({height() - int(height() * ratio_albums), int(height() * ratio_albums)});
 
     visualisation = new TVisualisation(nullptr);
+    relier_visionneuse();
 
     fichier_argument = file_argument.isEmpty() ? QStringLiteral(" ") : file_argument;
     chargements_preliminaires();
@@ -427,6 +431,9 @@ void TMxz_Viewer::chargements_preliminaires()
         const IniFile ini(home_.settings_file());
         settings.read_preliminary(ini);
     }
+    recents.charger(settings.last_dir, settings.last_page, settings.last_serie,
+                    settings.last_name, settings.last_icon_string);
+    choisir_album_recent();
     catalogue_->profil_actif = settings.activeprofil;
     catalogue_->mode_series = settings.racine == -1 ? kSeriesRootFolders : kSeriesEveryFolder;
     if (catalogue_->mode_series == kSeriesRootFolders)
@@ -443,6 +450,7 @@ void TMxz_Viewer::chargements_preliminaires()
     effacer_dir(rep_travail);
     remove_leftovers(home_, rep_travail);
     album_access_ = std::make_unique<AlbumAccess>(rep_travail);
+    visualisation->hote.acces = album_access_.get();
     album_access_->set_avertir([this](const QString& text, const QString& title) {
         QMessageBox::warning(this, title, text);
     });
@@ -579,7 +587,9 @@ void TMxz_Viewer::timerTimer()
         timer->stop();
         clic_albums();
     } else if (visualisation && visualisation->isActiveWindow()) {
+        // A page change that arrived while an extraction was running.
         timer->stop();
+        visualisation->changer_page(visualisation->sens_differe, 0, 0, false);
     }
 }
 
@@ -760,6 +770,7 @@ void TMxz_Viewer::quitter()
     if (settings.mxz_parsed)
         settings.mxz = catalogue_->profils_valeur();
 
+    sauver_albums_recents();
     IniFile ini(home_.settings_file());
     settings.write_all(ini);
     if (!ini.save(true))
@@ -804,6 +815,9 @@ void TMxz_Viewer::build_list_commands()
     connect(action("ActualisationdesAlbums1"), &QAction::triggered, this,
             &TMxz_Viewer::actualiser_albums);
     connect(action("Rechercherunesrie1"), &QAction::triggered, this, &TMxz_Viewer::ouvrir_recherche);
+    connect(action("Reprendrelalecture1"), &QAction::triggered, this,
+            &TMxz_Viewer::Reprendrelalecture1Click);
+    connect(action("AideduViewer1"), &QAction::triggered, this, &TMxz_Viewer::AideduViewer1Click);
     connect(action("Gestiondespacks1"), &QAction::triggered, this, &TMxz_Viewer::chk_gest_packs);
     connect(Profils_, &QMenu::triggered, this,
             [this](QAction* a) { clic_menu_profil_dynamique(a->data().toString()); });
@@ -1112,12 +1126,12 @@ void TMxz_Viewer::popup_albumPopup()
 
 QString TMxz_Viewer::derniere_serie_courante() const
 {
-    return decoder_nom(settings.last_serie.section(u'?', 0, 0));
+    return dernier_lu.serie;
 }
 
 QString TMxz_Viewer::dernier_nom_courant() const
 {
-    return decoder_nom(settings.last_name.section(u'?', 0, 0));
+    return dernier_lu.nom;
 }
 
 void TMxz_Viewer::focus_last_bd()
@@ -1196,10 +1210,24 @@ void TMxz_Viewer::chk_gest_packs()
 
 void TMxz_Viewer::ouvrir_album_selectionne()
 {
+    // With no album selected, the one whose cover is shown is chosen.
+    if (album_selectionne() < 0 && !couverture_courante.isEmpty()) {
+        QString base = QFileInfo(couverture_courante).completeBaseName();
+        if (couverture_courante.endsWith(QStringLiteral(".rar")) &&
+            base.endsWith(QStringLiteral(".part1")))
+            base.chop(6);
+        const QList<ListItem>& albums = catalogue_->albums().items();
+        for (int row = 0; row < albums.size(); ++row)
+            if (albums[row].caption == base) {
+                selectionner(ListAlbums, row);
+                break;
+            }
+    }
     const int a = album_selectionne();
     const int s = serie_selectionnee();
     if (a < 0)
         return;
+    action("Reprendrelalecture1")->setChecked(false);
     const ListItem& it = catalogue_->albums().item(a);
     AlbumSelectionne album;
     album.serie = s >= 0 ? catalogue_->series().item(s).caption : QString();
@@ -1207,11 +1235,6 @@ void TMxz_Viewer::ouvrir_album_selectionne()
     album.locator = it.sub_item(1);
     album.nom_cd = it.sub_item(2);
     album.image_index = it.image;
-    DernierAlbum dernier;
-    dernier.dir = settings.last_dir.section(u'?', 0, 0);
-    dernier.page = settings.last_page.section(u'?', 0, 0).toInt();
-    dernier.serie = derniere_serie_courante();
-    dernier.nom = dernier_nom_courant();
     LancementHooks hooks;
     hooks.entrer_occupe = [this] { all_disabled_management(); };
     hooks.sortir_occupe = [this] { all_enabled_management(); };
@@ -1219,8 +1242,165 @@ void TMxz_Viewer::ouvrir_album_selectionne()
         return QMessageBox::warning(this, title, text, QMessageBox::Retry | QMessageBox::Cancel) ==
                QMessageBox::Retry;
     };
+    hooks.reprendre = [this] { reprendre_derniere_lecture(); };
+    hooks.montrer_visionneuse = [this] {
+        const Qt::WindowStates etat = windowState();
+        visualisation->afficher();
+        etat_avant_visionneuse_ = etat;
+    };
+    hooks.enregistrer_recent = [this](const DernierAlbum&) {
+        noter_album_recent(0);
+        sauver_albums_recents();
+    };
     hooks.utilisateur = qEnvironmentVariable("USER");
-    lancer_visualisation(QString(), album, dernier, hooks);
+    lancer_visualisation(QString(), album, dernier_lu, hooks);
+}
+
+void TMxz_Viewer::relier_visionneuse()
+{
+    HoteVisionneuse& h = visualisation->hote;
+    h.settings = &settings;
+    h.messages = &messages;
+    h.fichier_reglages = home_.settings_file();
+    h.dossier_programme = home_.folder();
+    h.dernier = &dernier_lu;
+    h.visionneuse_ouverte = &visionneuse_ouverte;
+    h.reglages_visu_a_lire = &reglages_visu_a_lire;
+    h.premier_demarrage = &premier_demarrage;
+    h.fichier_argument = &fichier_argument;
+    h.langue_courante = &langue_courante;
+    h.mode_reprise = [this] { return action("Reprendrelalecture1")->isChecked(); };
+    h.album_selectionne = [this] {
+        const int a = album_selectionne();
+        return a >= 0 ? catalogue_->albums().item(a).sub_item(1) : QString();
+    };
+    h.noter_album_recent = [this](int page) { noter_album_recent(page); };
+    h.sauver_albums_recents = [this] { sauver_albums_recents(); };
+    h.apres_fermeture = [this] {
+        setWindowState(etat_avant_visionneuse_);
+        activateWindow();
+        focus_active_items();
+    };
+    h.reessayer_plus_tard = [this] { timer->start(); };
+    h.decocher_reprise = [this] { action("Reprendrelalecture1")->setChecked(false); };
+    h.minimiser = [this] {
+        visualisation->showMinimized();
+    };
+}
+
+void TMxz_Viewer::set_nfo(Tnfo* window)
+{
+    nfo = window;
+    visualisation->hote.nfo = window;
+}
+
+void TMxz_Viewer::choisir_album_recent()
+{
+    if (recents.nom.isEmpty())
+        return;
+    dernier_lu.dir = recents.dir.value(0);
+    dernier_lu.page = recents.page.value(0).toInt();
+    dernier_lu.serie = decoder_nom(recents.serie.value(0));
+    dernier_lu.nom = decoder_nom(recents.nom.value(0));
+    dernier_lu.icone = recents.icone.value(0).toInt();
+}
+
+void TMxz_Viewer::noter_album_recent(int page)
+{
+    const int a = album_selectionne();
+    const int s = serie_selectionnee();
+    if (a >= 0 && s >= 0) {
+        const ListItem& it = catalogue_->albums().item(a);
+        dernier_lu.dir = it.sub_item(1);
+        dernier_lu.nom = it.caption;
+        dernier_lu.serie = catalogue_->series().item(s).caption;
+        dernier_lu.icone = it.image;
+    }
+    dernier_lu.page = page;
+    recents.noter(dernier_lu.dir, page, encoder_nom(dernier_lu.serie), encoder_nom(dernier_lu.nom),
+                  QString::number(dernier_lu.icone));
+}
+
+void TMxz_Viewer::sauver_albums_recents()
+{
+    recents.sauver(settings.last_dir, settings.last_page, settings.last_serie, settings.last_name,
+                   settings.last_icon_string);
+}
+
+void TMxz_Viewer::Reprendrelalecture1Click()
+{
+    // The action's tick is the viewer's resume mode; a click only asks for it.
+    action("Reprendrelalecture1")->setChecked(false);
+    choisir_album_recent();
+    reprendre_derniere_lecture();
+}
+
+void TMxz_Viewer::reprendre_derniere_lecture()
+{
+    if (dernier_lu.dir.isEmpty())
+        return;
+    all_disabled_management();
+    focus_last_bd();
+    const int a = album_selectionne();
+    QString chemin = dernier_lu.dir;
+    try {
+        if (a >= 0) {
+            const ListItem& it = catalogue_->albums().item(a);
+            const AlbumLocator loc = decoder_locator(it.sub_item(1));
+            if (loc.sur_cd) {
+                MessagesOuverture m;
+                m.str_stock_cd = messages.str_stock_cd;
+                m.str_inserer_lecteur = messages.str_inserer_lecteur;
+                m.str_stock_cd_title = messages.str_stock_cd_title;
+                const QString prompt =
+                    invite_cd(m, it.sub_item(2), loc.fichier, qEnvironmentVariable("USER"));
+                while (!fs_exists(loc.fichier)) {
+                    if (QMessageBox::warning(this, m.str_stock_cd_title, prompt,
+                                             QMessageBox::Retry | QMessageBox::Cancel) !=
+                        QMessageBox::Retry) {
+                        all_enabled_management();
+                        return;
+                    }
+                }
+                chemin = it.sub_item(1).mid(12);
+                dernier_lu.dir = chemin;
+            }
+        }
+    } catch (...) {
+    }
+    const AlbumLocator loc = decoder_locator(chemin);
+    const bool present = fs_exists(loc.fichier);
+    if (present && !chemin.startsWith(u'*')) {
+        const Qt::WindowStates etat = windowState();
+        action("Reprendrelalecture1")->setChecked(true);
+        all_enabled_management();
+        visualisation->afficher();
+        action("Reprendrelalecture1")->setChecked(false);
+        etat_avant_visionneuse_ = etat;
+        return;
+    }
+    if (chemin.startsWith(u'*'))
+        QMessageBox::critical(this, messages.str_erreur, messages.str_activer_cds_scannes);
+    else
+        QMessageBox::critical(this, messages.str_erreur,
+                              messages.str_le_fichier + decoder_nom(chemin) + messages.str_introuvable);
+    visualisation->hide();
+    visionneuse_ouverte = false;
+    all_enabled_management();
+}
+
+void TMxz_Viewer::AideduViewer1Click()
+{
+    if (!nfo)
+        return;
+    EntreeNfo e;
+    e.mode_nfo = QStringLiteral("aide");
+    e.langue_courante = langue_courante;
+    e.str_page = messages.str_page;
+    e.str_planches_disponibles = messages.str_planches_disponibles;
+    visualisation->mode_nfo = e.mode_nfo;
+    nfo->preparer(e);
+    nfo->exec();
 }
 
 void TMxz_Viewer::Load_Img(const QString& path)

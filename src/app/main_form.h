@@ -1,8 +1,10 @@
 #pragma once
 #include "app/app_settings.h"
 #include "app/intro_form.h"
+#include "album/album_opening.h"
 #include "app/lockable_splitter_form.h"
 #include "catalogue/catalogue.h"
+#include "desktop/recent_albums.h"
 #include "i18n/message_table.h"
 #include "platform/home_folder.h"
 
@@ -29,6 +31,7 @@ namespace mxz {
 
 class AlbumAccess;
 class TVisualisation;
+class Tnfo;
 
 // The main window: the Series list over the album list, the cover at the
 // right, the tool bar, menus and status bar.  The catalogue's work is done by
@@ -83,6 +86,8 @@ public:
     QTimer* timer = nullptr;
     QTimer* timer_intro = nullptr;
     TVisualisation* visualisation = nullptr;
+    Tnfo* nfo = nullptr; // the NFO / page list / key help window
+    void set_nfo(Tnfo* window);
 
     // Menu items and tool buttons share one action each.
     QAction* action(const char* name) const;
@@ -142,6 +147,20 @@ public:
     // Opens the selected album (Enter, double-click, a click on the cover).
     void ouvrir_album_selectionne();
 
+    // --- last-read album and history ---
+    DernierAlbum dernier_lu;
+    AlbumsRecents recents;
+    void choisir_album_recent();
+    void noter_album_recent(int page);
+    void sauver_albums_recents();
+    // Opens the last-read album at the page it was closed on.
+    void reprendre_derniere_lecture();
+    void Reprendrelalecture1Click();
+    // Key help of the viewer (F2, tool button).
+    void AideduViewer1Click();
+    // Hands the viewer what it reads from this window.
+    void relier_visionneuse();
+
     int serie_selectionnee() const;
     int album_selectionne() const;
     void selectionner(QTreeView* list, int row);
@@ -189,6 +208,7 @@ private:
     QMenu* Profils_ = nullptr;
     QMenu* Langue1_ = nullptr;
     bool activation_lue_ = false;
+    Qt::WindowStates etat_avant_visionneuse_ = Qt::WindowNoState;
 };
 
 } // namespace mxz

@@ -1,0 +1,563 @@
+// The viewer window driven offscreen with real albums: navigation, scrolling,
+// wheel, clicks, slide show, colour keys, closing and bad input.
+#include "album/album_access.h"
+#include "album/album_locator.h"
+#include "album/album_opening.h"
+#include "app/app_settings.h"
+#include "fixture_writers.h"
+#include "i18n/message_table.h"
+#include "platform/name_codec.h"
+#include "viewer/surface_form.h"
+#include "viewer/visualisation_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+using namespace mxz;
+using fixtures::Entry;
+
+namespace {
+
+QColor couleur_page(int i)
+{
+    return QColor::fromHsv((i * 37) % 360, 255, 230);
+}
+
+QByteArray png(const QImage& img)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return out;
+}
+
+QByteArray png(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return png(img);
+}
+
+// Pages p01.jpg ... of distinct colours.
+QList<Entry> pages(int n, int w = 40, int h = 60)
+{
+    QList<Entry> res;
+    for (int i = 0; i < n; ++i)
+        res << Entry{QStringLiteral("p%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')),
+                     fixtures::jpeg(w, h, couleur_page(i))};
+    return res;
+}
+
+bool proche(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+           std::abs(a.blue() - b.blue()) < 24;
+}
+
+// A viewer bound to a work folder of its own, as the main window binds it.
+struct Banc
+{
+    QTemporaryDir dir;
+    std::unique_ptr<AlbumAccess> acces;
+    std::unique_ptr<TVisualisation> v;
+    AppSettings settings;
+    MessageTable messages;
+    DernierAlbum dernier;
+    bool ouverte = false, a_lire = true, premier = false;
+    QString argument = QStringLiteral(" ");
+    QString langue = QStringLiteral("English");
+    QString locator;
+    QList<int> notes;
+    QStringList avertissements;
+    bool fermee = false;
+
+    Banc()
+    {
+        QDir().mkpath(dir.filePath("tmp"));
+        acces = std::make_unique<AlbumAccess>(dir.filePath("tmp"));
+        acces->set_avertir([this](const QString& t, const QString&) { avertissements << t; });
+        v = std::make_unique<TVisualisation>();
+        HoteVisionneuse& h = v->hote;
+        h.acces = acces.get();
+        h.settings = &settings;
+        h.messages = &messages;
+        h.dernier = &dernier;
+        h.visionneuse_ouverte = &ouverte;
+        h.reglages_visu_a_lire = &a_lire;
+        h.premier_demarrage = &premier;
+        h.fichier_argument = &argument;
+        h.langue_courante = &langue;
+        h.dossier_programme = dir.path();
+        h.album_selectionne = [this] { return locator; };
+        h.noter_album_recent = [this](int p) { notes << p; };
+        h.apres_fermeture = [this] { fermee = true; };
+        h.avertir = [this](const QString& t, const QString&) { avertissements << t; };
+        v->set_taille_ecran(QSize(800, 600));
+    }
+
+    QString zip(const QString& name, const QList<Entry>& entries)
+    {
+        const QString path = dir.filePath(name);
+        fixtures::write_zip(path, entries, fixtures::ZipMethod::Store);
+        return path;
+    }
+
+    void ouvrir(const QString& album) { ouvrir_locator(encoder_nom(album)); }
+    void ouvrir_locator(const QString& loc)
+    {
+        locator = loc;
+        v->afficher();
+        QTRY_VERIFY(!v->occupe);
+    }
+    void touche(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(v.get(), Qt::Key(key), mods);
+        QTRY_VERIFY(!v->occupe);
+    }
+    void molette(int notches)
+    {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            const QPoint pos(400, 300);
+            QWheelEvent e(pos, v->mapToGlobal(pos), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(v.get(), &e);
+            QTRY_VERIFY(!v->occupe);
+        }
+    }
+    QColor centre() const
+    {
+        const QImage& img = v->dessin_affiche();
+        return img.isNull() ? QColor() : img.pixelColor(img.width() / 2, img.height() / 2);
+    }
+};
+
+} // namespace
+
+class TstVisualisation : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every move of the key table, with the state it leaves: the page on
+    // screen, the cursor, the direction and the page prepared beside it.
+    void key_trail()
+    {
+        struct Step
+        {
+            const char* what;
+            int key;
+            int page, curseur;
+            bool avant;
+            int preparee;
+        };
+        const Step steps[] = {
+            {"right", Qt::Key_Right, 2, 2, true, 2},
+            {"right again", Qt::Key_Right, 3, 3, true, 3},
+            {"left turns back", Qt::Key_Left, 2, 0, false, 0},
+            {"left shows the prepared page", Qt::Key_Left, 1, -1, false, -1},
+            {"right after going back", Qt::Key_Right, 2, 2, true, 2},
+            {"end", Qt::Key_End, 20, 18, false, 18},
+            {"home", Qt::Key_Home, 1, 1, true, 1},
+            {"page down", Qt::Key_PageDown, 11, 11, true, 11},
+            {"page down past the end", Qt::Key_PageDown, 20, 18, false, 18},
+            {"page up", Qt::Key_PageUp, 10, 8, false, 8},
+            {"page up to the cover", Qt::Key_PageUp, 1, 1, true, 1},
+            {"left on the cover", Qt::Key_Left, 1, 1, true, 1},
+        };
+        Banc b;
+        b.ouvrir(b.zip("a.cbz", pages(20)));
+        QCOMPARE(b.v->page_affichee, 1);
+        QCOMPARE(b.v->page_preparee(), 1);
+        for (const Step& s : steps) {
+            b.touche(s.key);
+            const TVisualisation& v = *b.v;
+            const QByteArray msg = QByteArray(s.what) + ": page " +
+                                   QByteArray::number(v.page_affichee) + " curseur " +
+                                   QByteArray::number(v.curseur_page) + " preparee " +
+                                   QByteArray::number(v.page_preparee());
+            QVERIFY2(v.page_affichee == s.page && v.curseur_page == s.curseur &&
+                         v.sens_avant == s.avant && v.page_preparee() == s.preparee,
+                     msg.constData());
+            // The surface on screen holds that very page.
+            QVERIFY2(proche(b.centre(), couleur_page(s.page - 1)), msg.constData());
+        }
+    }
+
+    void edges_of_short_albums()
+    {
+        Banc b;
+        b.ouvrir(b.zip("one.cbz", pages(1)));
+        for (int key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
+                        Qt::Key_End, Qt::Key_Space}) {
+            b.touche(key);
+            QCOMPARE(b.v->page_affichee, 1);
+        }
+        QVERIFY(b.v->Vis_pag->texte() == u"1/1" || b.v->Vis_pag2->texte() == u"1/1");
+
+        // On page 15 of 20, and on page 11, Page Down shows the last page.
+        for (int from : {15, 11}) {
+            Banc c;
+            c.ouvrir(c.zip("b.cbz", pages(20)));
+            for (int i = 1; i < from; ++i)
+                c.touche(Qt::Key_Right);
+            QCOMPARE(c.v->page_affichee, from);
+            c.touche(Qt::Key_PageDown);
+            QCOMPARE(c.v->page_affichee, 20);
+            QVERIFY(proche(c.centre(), couleur_page(19)));
+        }
+    }
+
+    void wheel_turns_at_the_fifth_notch()
+    {
+        Banc b;
+        b.ouvrir(b.zip("a.cbz", pages(5)));
+        b.molette(-4);
+        QCOMPARE(b.v->page_affichee, 1);
+        QCOMPARE(b.v->crans_molette, -4);
+        b.molette(-1);
+        QCOMPARE(b.v->page_affichee, 2);
+        // A notch the other way restarts the count.
+        b.molette(-3);
+        b.molette(1);
+        QCOMPARE(b.v->crans_molette, 1);
+        b.molette(-4);
+        QCOMPARE(b.v->page_affichee, 2);
+        b.molette(-1);
+        QCOMPARE(b.v->page_affichee, 3);
+        // Going back: the fifth notch up shows the previous page.
+        b.molette(5);
+        QCOMPARE(b.v->page_affichee, 2);
+    }
+
+    void tall_pages_scroll_and_go_back_to_their_end()
+    {
+        Banc b;
+        b.ouvrir(b.zip("tall.cbz", pages(3, 400, 1200)));
+        TVisualisation& v = *b.v;
+        QCOMPARE(v.dessin_affiche().size(), QSize(400, 1200));
+        QCOMPARE(v.marge, 200);
+        // Space scrolls by a quarter of the page, then to the end, then turns.
+        b.touche(Qt::Key_Space);
+        QCOMPARE(v.decalage, 300);
+        b.touche(Qt::Key_Space);
+        QCOMPARE(v.decalage, 600);
+        b.touche(Qt::Key_Space);
+        QCOMPARE(v.page_affichee, 2);
+        QCOMPARE(v.decalage, 0);
+        // The wheel at the start of page 2: four notches count, the fifth
+        // shows page 1 scrolled to its end.
+        b.molette(4);
+        QCOMPARE(v.page_affichee, 2);
+        b.molette(1);
+        QCOMPARE(v.page_affichee, 1);
+        QCOMPARE(v.decalage, 1200 - 600 - 1);
+        // A wheel notch inside the page scrolls by a thirtieth of it.
+        b.molette(1);
+        QCOMPARE(v.decalage, 599 - 40);
+        // "C" scrolls back by a quarter, then turns back at the start.
+        b.touche(Qt::Key_C);
+        QCOMPARE(v.decalage, 559 - 300);
+    }
+
+    void clicks_and_the_menu_closing_click()
+    {
+        Banc b;
+        b.ouvrir(b.zip("a.cbz", pages(4)));
+        TVisualisation& v = *b.v;
+        QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(400, 300));
+        QTRY_VERIFY(!v.occupe);
+        QCOMPARE(v.page_affichee, 2);
+        // The click that closed the pop-up menu turns nothing.
+        v.menu_ouvert = true;
+        QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(400, 300));
+        QTRY_VERIFY(!v.occupe);
+        QCOMPARE(v.page_affichee, 2);
+        QVERIFY(!v.menu_ouvert);
+        // The side panels: left goes back, right forward.
+        QTest::mouseClick(v.left, Qt::LeftButton, {}, QPoint(0, 10));
+        QTRY_VERIFY(!v.occupe);
+        QCOMPARE(v.page_affichee, 1);
+        QTest::mouseClick(v.right, Qt::LeftButton, {}, QPoint(0, 10));
+        QTRY_VERIFY(!v.occupe);
+        QCOMPARE(v.page_affichee, 2);
+    }
+
+    void slide_show_runs_to_the_last_page()
+    {
+        Banc b;
+        b.ouvrir(b.zip("a.cbz", pages(6)));
+        TVisualisation& v = *b.v;
+        // The duration box: whole milliseconds only, 0 or less ignored.
+        QVERIFY(!v.appliquer_duree(QStringLiteral("abc")));
+        QVERIFY(!v.appliquer_duree(QStringLiteral("0.0001")));
+        QCOMPARE(b.avertissements.size(), 2);
+        QCOMPARE(b.avertissements.last(), QStringLiteral("Veuillez entrer un nombre entier"));
+        QVERIFY(v.appliquer_duree(QStringLiteral("-3")));
+        QCOMPARE(v.Timer_slide->interval(), 4000);
+        QVERIFY(v.appliquer_duree(QStringLiteral("0.02")));
+        QCOMPARE(v.Timer_slide->interval(), 20);
+        b.touche(Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(v.action("SlideShow1")->isChecked());
+        QTRY_COMPARE(v.page_affichee, 6);
+        QTRY_VERIFY(!v.action("SlideShow1")->isChecked());
+        QVERIFY(!v.Timer_slide->isActive());
+        QCOMPARE(b.settings.duree_timer, 20);
+    }
+
+    void colour_keys_clamp_and_accumulate()
+    {
+        Banc b;
+        b.ouvrir(b.zip("c.cbz", {Entry{"p1.png", png(40, 60, QColor(10, 20, 253))},
+                                 Entry{"p2.png", png(40, 60, QColor(10, 20, 100))}}));
+        TVisualisation& v = *b.v;
+        b.touche(Qt::Key_5, Qt::KeypadModifier); // blue + 5
+        QCOMPARE(b.centre(), QColor(10, 20, 255));
+        b.touche(Qt::Key_2, Qt::KeypadModifier);
+        b.touche(Qt::Key_2, Qt::KeypadModifier);
+        // Clipped values stay clipped: 255 - 10, not 253 - 5.
+        QCOMPARE(b.centre(), QColor(10, 20, 245));
+        b.touche(Qt::Key_3, Qt::KeypadModifier); // green - 5
+        b.touche(Qt::Key_1, Qt::KeypadModifier); // red - 5
+        b.touche(Qt::Key_1, Qt::KeypadModifier);
+        b.touche(Qt::Key_1, Qt::KeypadModifier);
+        QCOMPARE(b.centre(), QColor(0, 15, 245));
+        // The stored keys are crossed: "vert" holds the blue offset.
+        QCOMPARE(v.reglages.vert, -5);
+        QCOMPARE(v.reglages.bleu, -5);
+        QCOMPARE(v.reglages.rouge, -15);
+        QCOMPARE(b.settings.vert, -5);
+        // The background continues the page.
+        QCOMPARE(v.palette().color(QPalette::Window), b.centre());
+        // The next page gets the totals once.
+        b.touche(Qt::Key_Right);
+        QCOMPARE(b.centre(), QColor(0, 15, 95));
+        // Keypad 0 draws both pages again without offsets.
+        b.touche(Qt::Key_0, Qt::KeypadModifier);
+        QCOMPARE(b.centre(), QColor(10, 20, 100));
+        b.touche(Qt::Key_Left);
+        QCOMPARE(b.centre(), QColor(10, 20, 253));
+    }
+
+    void zoom_and_rotation_redraw_without_reading_again()
+    {
+        Banc b;
+        b.ouvrir(b.zip("z.cbz", pages(2, 400, 300)));
+        TVisualisation& v = *b.v;
+        QCOMPARE(v.dessin_affiche().size(), QSize(400, 300));
+        // The album's files are gone: a redraw works from the kept copy.
+        QDir(b.dir.filePath("tmp")).removeRecursively();
+        QDir().mkpath(b.dir.filePath("tmp"));
+        b.touche(Qt::Key_Minus, Qt::KeypadModifier);
+        QVERIFY(std::abs(v.dessin_affiche().width() - 360) <= 1);
+        b.touche(Qt::Key_9, Qt::KeypadModifier);
+        QCOMPARE(v.dessin_affiche().width(), 400);
+        b.touche(Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(v.dessin_affiche().size(), QSize(300, 400));
+        QVERIFY(v.action("Rotationdroite1")->isChecked());
+        QCOMPARE(v.Vis_pag->angle(), 270);
+        QCOMPARE(b.settings.rotation_90, 2);
+        // "Toujours élargir" refuses the zoom keys with the message.
+        b.touche(Qt::Key_N, Qt::ControlModifier);
+        b.touche(Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(v.dessin_affiche().width(), 798);
+        b.touche(Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(b.avertissements.last(),
+                 QStringLiteral("Vous devez désactiver la fonction \"Toujours élargir\" pour pouvoir réutiliser le zoom"));
+        QCOMPARE(v.dessin_affiche().width(), 798);
+    }
+
+    void closing_records_the_page_and_empties_the_work_folder()
+    {
+        Banc b;
+        b.ouvrir(b.zip("a.cbz", pages(8)));
+        b.touche(Qt::Key_Right);
+        b.touche(Qt::Key_Right);
+        QVERIFY(b.ouverte);
+        QVERIFY(!QDir(b.dir.filePath("tmp")).isEmpty());
+        b.touche(Qt::Key_Escape);
+        QVERIFY(!b.v->isVisible());
+        QVERIFY(!b.ouverte);
+        QVERIFY(b.fermee);
+        QCOMPARE(b.notes, QList<int>{2});
+        QCOMPARE(b.dernier.page, 2);
+        QVERIFY(QDir(b.dir.filePath("tmp")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+        // Resume mode opens the stored page again.
+        b.v->hote.mode_reprise = [] { return true; };
+        b.dernier.dir = b.locator;
+        b.ouvrir_locator(b.locator);
+        QCOMPARE(b.v->page_affichee, 3);
+        QVERIFY(proche(b.centre(), couleur_page(2)));
+        // A stored page past the end (the album changed) opens the last one.
+        b.touche(Qt::Key_Escape);
+        b.dernier.page = 50;
+        b.ouvrir_locator(b.locator);
+        QCOMPARE(b.v->page_affichee, 8);
+    }
+
+    void page_list_and_save_names()
+    {
+        Banc b;
+        b.dernier.serie = QStringLiteral("Nuit");
+        b.dernier.nom = QStringLiteral("Tome 1");
+        b.ouvrir(b.zip("a.cbz", pages(12)));
+        for (int i = 1; i < 7; ++i)
+            b.touche(Qt::Key_Right);
+        QCOMPARE(b.v->nom_planche(), QStringLiteral("Nuit - Tome 1 - p07"));
+        // A jump as the page list asks it.
+        b.v->sauter_a(10);
+        QTRY_COMPARE(b.v->page_affichee, 11);
+        QTRY_VERIFY(!b.v->occupe);
+        QVERIFY(proche(b.centre(), couleur_page(10)));
+        QCOMPARE(b.v->page_preparee(), 11);
+
+        const QString refused = b.dir.filePath("page.png");
+        b.v->sauver_planche_sous(refused);
+        QVERIFY(!QFile::exists(refused));
+        QCOMPARE(b.avertissements.last(),
+                 QStringLiteral("Les formats disponibles en enregistrement sont uniquement Bmp ou Jpg"));
+        // Saved as drawn: rotated.
+        b.touche(Qt::Key_L, Qt::ControlModifier);
+        const QString bmp = b.dir.filePath("page.bmp");
+        b.v->sauver_planche_sous(bmp);
+        QCOMPARE(QImage(bmp).size(), b.v->dessin_affiche().size());
+        QCOMPARE(QImage(bmp).size(), QSize(60, 40));
+    }
+
+    void bad_pages_and_bad_albums()
+    {
+        {
+            // An undecodable page shows empty and the next one still turns.
+            Banc b;
+            QList<Entry> e = pages(3);
+            e[1].data = "not a picture";
+            b.ouvrir(b.zip("bad.cbz", e));
+            b.touche(Qt::Key_Right);
+            QCOMPARE(b.v->page_affichee, 2);
+            QVERIFY(b.v->dessin_affiche().isNull());
+            b.touche(Qt::Key_Right);
+            QCOMPARE(b.v->page_affichee, 3);
+            QVERIFY(proche(b.centre(), couleur_page(2)));
+        }
+        {
+            // No page at all: 1/0, and Esc closes.
+            Banc b;
+            b.ouvrir(b.zip("empty.cbz", {Entry{"readme.txt", "hello"}}));
+            QCOMPARE(b.v->nb_pages, 0);
+            QVERIFY(b.v->Vis_pag->texte() == u"1/0" || b.v->Vis_pag2->texte() == u"1/0");
+            b.touche(Qt::Key_Right);
+            b.touche(Qt::Key_Escape);
+            QVERIFY(!b.v->isVisible());
+        }
+        {
+            // A truncated archive shows the pages it still holds.
+            Banc b;
+            const QString path = b.zip("cut.cbz", pages(6, 200, 300));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.resize(f.size() * 2 / 3);
+            f.close();
+            b.ouvrir(path);
+            QVERIFY(b.v->nb_pages >= 1);
+            QVERIFY(b.v->nb_pages < 6);
+            QVERIFY(proche(b.centre(), couleur_page(0)));
+            b.touche(Qt::Key_Escape);
+        }
+        {
+            // Extreme shapes draw without overflow.
+            Banc b;
+            b.ouvrir(b.zip("thin.cbz", {Entry{"a.png", png(65535, 1, Qt::red)},
+                                        Entry{"b.png", png(1, 65535, Qt::blue)}}));
+            QVERIFY(!b.v->dessin_affiche().isNull());
+            QCOMPARE(b.v->dessin_affiche().width(), 798);
+            b.touche(Qt::Key_Right);
+            QCOMPARE(b.v->page_affichee, 2);
+        }
+    }
+
+    void every_album_kind_opens()
+    {
+        Banc b;
+        // A folder of pictures.
+        const QString folder = b.dir.filePath("Tome 2/");
+        QDir().mkpath(folder);
+        const QList<Entry> p = pages(3);
+        for (const Entry& e : p) {
+            QFile f(folder + e.name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(e.data);
+        }
+        b.ouvrir(folder);
+        QCOMPARE(b.v->nb_pages, 3);
+        b.touche(Qt::Key_End);
+        QVERIFY(proche(b.centre(), couleur_page(2)));
+        b.touche(Qt::Key_Escape);
+        // Files of a folder album are the user's own: closing leaves them.
+        QVERIFY(QFile::exists(folder + "p01.jpg"));
+
+        // A RAR volume set.
+        const QStringList vols = fixtures::write_stored_rar(b.dir.filePath("vol"), pages(4),
+                                                            fixtures::RarNaming::NewParts, 1500);
+        QVERIFY(vols.size() > 1);
+        b.ouvrir(vols.first());
+        QCOMPARE(b.v->nb_pages, 4);
+        b.touche(Qt::Key_End);
+        QVERIFY(proche(b.centre(), couleur_page(3)));
+        b.touche(Qt::Key_Escape);
+
+        // A pack member: only its folder's pages.
+        QList<Entry> pack;
+        for (const Entry& e : pages(2))
+            pack << Entry{"Tome 1/" + e.name, e.data};
+        for (const Entry& e : pages(5))
+            pack << Entry{"Tome 2/" + e.name, e.data};
+        const QString archive = b.zip("pack.cbz", pack);
+        b.ouvrir_locator(locator_pack(archive, QStringLiteral("Tome 2/p01.jpg")));
+        QCOMPARE(b.v->nb_pages, 5);
+        b.touche(Qt::Key_Escape);
+
+        // A PDF, page by page.
+        const QString pdf = b.dir.filePath("a.pdf");
+        QVERIFY(fixtures::qt_pdf(pdf, {Qt::red, Qt::green, Qt::blue}));
+        b.ouvrir(pdf);
+        QCOMPARE(b.v->nb_pages, 3);
+        QVERIFY(!b.v->dessin_affiche().isNull());
+        b.touche(Qt::Key_Right);
+        b.touche(Qt::Key_Right);
+        QCOMPARE(b.v->page_affichee, 3);
+        QVERIFY(!b.v->dessin_affiche().isNull());
+        b.touche(Qt::Key_Escape);
+    }
+
+    void double_page_spreads()
+    {
+        Banc b;
+        b.settings.double_page = true;
+        b.ouvrir(b.zip("d.cbz", pages(6, 300, 400)));
+        TVisualisation& v = *b.v;
+        // The cover alone, then two pages a screen.
+        QCOMPARE(v.nb_pages, 4);
+        QCOMPARE(v.pages_ecran(1), (QList<int>{1, 2}));
+        b.touche(Qt::Key_Right);
+        QCOMPARE(v.dessin_affiche().width(), 798);
+        QVERIFY(v.Vis_pag->texte() == u"2-3/6" || v.Vis_pag2->texte() == u"2-3/6");
+        const QImage& spread = v.dessin_affiche();
+        QVERIFY(proche(spread.pixelColor(200, 300), couleur_page(1)));
+        QVERIFY(proche(spread.pixelColor(600, 300), couleur_page(2)));
+        b.touche(Qt::Key_Escape);
+        QCOMPARE(b.notes.last(), 1);
+    }
+};
+
+QTEST_MAIN(TstVisualisation)
+#include "tst_visualisation.moc"
