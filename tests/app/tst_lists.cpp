@@ -257,7 +257,8 @@ private slots:
     {
         Fixture f;
         f.start({"Orion/T1.cbz", "Orion/T2.cbz", "Vega/V1.cbz"},
-                "[lastBD]\nserie=Orion?Vega\nlast_name=T2?V1\n");
+                "[lastBD]\ndir=/x/T2.cbz?/x/V1.cbz\npage=0?0\nlast_icon_string=0?0\n"
+                "serie=Orion?Vega\nlast_name=T2?V1\n");
         QCOMPARE(f.w->serie_selectionnee(), f.series_row("Orion"));
         QCOMPARE(f.w->catalogue().albums().item(f.w->album_selectionne()).caption,
                  QStringLiteral("T2"));
