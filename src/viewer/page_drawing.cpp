@@ -48,7 +48,8 @@ QSize cible(qint64 w, qint64 h)
     return QSize(int(w), int(h));
 }
 
-// The page as 32-bit pixels, sharing its buffer when it already is.
+// The page as 32-bit pixels, sharing its buffer when it already is (the
+// resampler and the quarter turn make any alpha opaque).
 QImage en_rgb32(const QImage& page)
 {
     if (page.format() == QImage::Format_RGB32 || page.format() == QImage::Format_ARGB32)
@@ -59,9 +60,11 @@ QImage en_rgb32(const QImage& page)
 bool redimensionner(const QImage& src, QImage& dst, QSize t, bool qualite)
 {
     if (src.size() == t) {
-        // Same size: both filters would copy every pixel unchanged.
-        dst = src;
-        return true;
+        // Same size: both filters would copy every pixel unchanged, so the
+        // page itself is shown (as opaque pixels).
+        dst =
+            src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+        return !dst.isNull();
     }
     return Resampler().resize(src, dst, t.width(), t.height(), qualite);
 }

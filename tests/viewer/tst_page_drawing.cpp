@@ -190,6 +190,16 @@ void TestPageDrawing::upright_page_shares_its_pixels_and_buffers_are_reused()
     ReglagesVisu r;
     const QImage narrow = uni(800, 600);
     QCOMPARE(dessiner_page(narrow, {1920, 1080}, r).image.cacheKey(), narrow.cacheKey());
+    // Other pixel formats are drawn as opaque 32-bit pixels all the same.
+    QImage translucent(800, 600, QImage::Format_ARGB32);
+    translucent.fill(qRgba(10, 20, 30, 40));
+    for (const int rotation : {0, 1}) {
+        r.rotation = rotation;
+        const QImage d = dessiner_page(translucent, {1920, 1080}, r).image;
+        QCOMPARE(d.format(), QImage::Format_RGB32);
+        QCOMPARE(qAlpha(d.pixel(0, 0)), 255);
+    }
+    r.rotation = 0;
 
     PageDessinee sortie;
     const QImage wide = noise(2500, 40, 1);
