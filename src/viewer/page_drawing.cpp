@@ -48,7 +48,8 @@ QSize cible(qint64 w, qint64 h)
     return QSize(int(w), int(h));
 }
 
-// The page as 32-bit pixels, sharing its buffer when it already is.
+// The page as 32-bit pixels, sharing its buffer when it already is (the
+// resampler and the quarter turn make any alpha opaque).
 QImage en_rgb32(const QImage& page)
 {
     if (page.format() == QImage::Format_RGB32 || page.format() == QImage::Format_ARGB32)
@@ -59,9 +60,11 @@ QImage en_rgb32(const QImage& page)
 bool redimensionner(const QImage& src, QImage& dst, QSize t, bool qualite)
 {
     if (src.size() == t) {
-        // Same size: both filters would copy every pixel unchanged.
-        dst = src;
-        return true;
+        // Same size: both filters would copy every pixel unchanged, so the
+        // page itself is shown (as opaque pixels).
+        dst =
+            src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+        return !dst.isNull();
     }
     return Resampler().resize(src, dst, t.width(), t.height(), qualite);
 }
@@ -95,29 +98,74 @@ void quart_de_tour(const QImage& src_in, QImage& dst, bool gauche)
     const auto* s = reinterpret_cast<const quint32*>(src.constBits());
     auto* d = reinterpret_cast<quint32*>(dst.bits());
     const qsizetype sl = src.bytesPerLine() / 4, dl = dst.bytesPerLine() / 4;
-    // Square tiles keep both the rows read and the columns written in the
-    // first-level cache.
+    // (x, y) goes to (y, w - 1 - x) turning left, to (h - 1 - y, x) turning
+    // right.  Square tiles keep both the rows read and the columns written
+    // in the first-level cache.
     constexpr int kTuile = 32;
-    for (int ty = 0; ty < h; ty += kTuile) {
-        const int y_fin = std::min(h, ty + kTuile);
-        for (int tx = 0; tx < w; tx += kTuile) {
-            const int x_fin = std::min(w, tx + kTuile);
-            for (int y = ty; y < y_fin; ++y) {
-                const quint32* ligne = s + qsizetype(y) * sl;
-                if (gauche) {
-                    // (x, y) goes to (y, w - 1 - x)
-                    quint32* col = d + qsizetype(w - 1 - tx) * dl + y;
-                    for (int x = tx; x < x_fin; ++x, col -= dl)
-                        *col = ligne[x] | 0xFF000000u;
-                } else {
-                    // (x, y) goes to (h - 1 - y, x)
-                    quint32* col = d + qsizetype(tx) * dl + (h - 1 - y);
-                    for (int x = tx; x < x_fin; ++x, col += dl)
-                        *col = ligne[x] | 0xFF000000u;
+    auto pixels = [&](int x0, int x1, int y0, int y1) {
+        for (int ty = y0; ty < y1; ty += kTuile) {
+            const int y_fin = std::min(y1, ty + kTuile);
+            for (int tx = x0; tx < x1; tx += kTuile) {
+                const int x_fin = std::min(x1, tx + kTuile);
+                for (int y = ty; y < y_fin; ++y) {
+                    const quint32* ligne = s + qsizetype(y) * sl;
+                    if (gauche) {
+                        quint32* col = d + qsizetype(w - 1 - tx) * dl + y;
+                        for (int x = tx; x < x_fin; ++x, col -= dl)
+                            *col = ligne[x] | 0xFF000000u;
+                    } else {
+                        quint32* col = d + qsizetype(tx) * dl + (h - 1 - y);
+                        for (int x = tx; x < x_fin; ++x, col += dl)
+                            *col = ligne[x] | 0xFF000000u;
+                    }
+                }
+            }
+        }
+    };
+#if defined(__SSE2__)
+    // Blocks of 4 x 4 pixels are transposed in registers: four loads and four
+    // stores of sixteen bytes instead of sixteen scattered stores.
+    const int w4 = w & ~3, h4 = h & ~3;
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (int ty = 0; ty < h4; ty += kTuile) {
+        const int y_fin = std::min(h4, ty + kTuile);
+        for (int tx = 0; tx < w4; tx += kTuile) {
+            const int x_fin = std::min(w4, tx + kTuile);
+            for (int y = ty; y < y_fin; y += 4) {
+                const quint32* p = s + qsizetype(y) * sl;
+                for (int x = tx; x < x_fin; x += 4) {
+                    auto charger = [&](qsizetype l) {
+                        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + l * sl + x));
+                    };
+                    const __m128i a = charger(0), b = charger(1), c = charger(2), e = charger(3);
+                    const __m128i ab_lo = _mm_unpacklo_epi32(a, b),
+                                  ce_lo = _mm_unpacklo_epi32(c, e);
+                    const __m128i ab_hi = _mm_unpackhi_epi32(a, b),
+                                  ce_hi = _mm_unpackhi_epi32(c, e);
+                    // Column i of the block: the pixels (x + i, y .. y + 3).
+                    const __m128i cols[4] = {
+                        _mm_unpacklo_epi64(ab_lo, ce_lo), _mm_unpackhi_epi64(ab_lo, ce_lo),
+                        _mm_unpacklo_epi64(ab_hi, ce_hi), _mm_unpackhi_epi64(ab_hi, ce_hi)};
+                    for (int i = 0; i < 4; ++i) {
+                        const __m128i v = _mm_or_si128(cols[i], opaque);
+                        if (gauche)
+                            _mm_storeu_si128(
+                                reinterpret_cast<__m128i*>(d + qsizetype(w - 1 - x - i) * dl + y),
+                                v);
+                        else
+                            _mm_storeu_si128(
+                                reinterpret_cast<__m128i*>(d + qsizetype(x + i) * dl + (h - 4 - y)),
+                                _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
+                    }
                 }
             }
         }
     }
+    pixels(w4, w, 0, h);
+    pixels(0, w4, h4, h);
+#else
+    pixels(0, w, 0, h);
+#endif
 }
 
 void dessiner_page(const QImage& page, QSize ecran, ReglagesVisu& r, PageDessinee& sortie)

@@ -1,5 +1,7 @@
 #include "viewer/page_drawing.h"
 
+#include "album/imaging/resampler.h"
+
 #include "fixture_writers.h"
 
 #include <QDir>
@@ -62,6 +64,7 @@ private slots:
     void sizes();
     void upright_page_shares_its_pixels_and_buffers_are_reused();
     void rotation_moves_the_corners();
+    void reduced_turned_page_matches_turning_then_resampling();
     void quarter_turn_matches_qt();
     void double_page();
     void zoom_out_steps_down_to_the_floor();
@@ -190,6 +193,16 @@ void TestPageDrawing::upright_page_shares_its_pixels_and_buffers_are_reused()
     ReglagesVisu r;
     const QImage narrow = uni(800, 600);
     QCOMPARE(dessiner_page(narrow, {1920, 1080}, r).image.cacheKey(), narrow.cacheKey());
+    // Other pixel formats are drawn as opaque 32-bit pixels all the same.
+    QImage translucent(800, 600, QImage::Format_ARGB32);
+    translucent.fill(qRgba(10, 20, 30, 40));
+    for (const int rotation : {0, 1}) {
+        r.rotation = rotation;
+        const QImage d = dessiner_page(translucent, {1920, 1080}, r).image;
+        QCOMPARE(d.format(), QImage::Format_RGB32);
+        QCOMPARE(qAlpha(d.pixel(0, 0)), 255);
+    }
+    r.rotation = 0;
 
     PageDessinee sortie;
     const QImage wide = noise(2500, 40, 1);
@@ -219,6 +232,30 @@ void TestPageDrawing::rotation_moves_the_corners()
     d = dessiner_page(page, {1920, 1080}, r);
     QCOMPARE(d.image.pixel(0, 0), 0xFF00FF00u);
     QCOMPARE(d.image.pixel(19, 29), 0xFFFF0000u);
+}
+
+void TestPageDrawing::reduced_turned_page_matches_turning_then_resampling()
+{
+    // A reduced page may be resampled before it is turned (less to turn);
+    // the result must be the turned page resampled, within one level.
+    const QImage page = noise(300, 200, 5);
+    for (const int rotation : {1, 2}) {
+        ReglagesVisu r;
+        r.rotation = rotation;
+        const QImage d = dessiner_page(page, {400, 100}, r).image;
+        QImage expected;
+        quart_de_tour(page, expected, rotation == 1);
+        QVERIFY(REDIMENSIONNEMENT_PAR_INTERPOLATION(expected, 66, 100, true));
+        QCOMPARE(d.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < d.height(); ++y)
+            for (int x = 0; x < d.width(); ++x) {
+                const QRgb a = d.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                                  qAbs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+    }
 }
 
 void TestPageDrawing::quarter_turn_matches_qt()
