@@ -7,6 +7,7 @@
 #include "fixture_writers.h"
 #include "i18n/message_table.h"
 #include "platform/name_codec.h"
+#include "viewer/nfo_form.h"
 #include "viewer/surface_form.h"
 #include "viewer/visualisation_form.h"
 
@@ -19,7 +20,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <QPlainTextEdit>
+#include <QTreeView>
 #include <QWheelEvent>
+
+#include <functional>
 
 #include <memory>
 
@@ -432,6 +437,64 @@ private slots:
         b.v->sauver_planche_sous(bmp);
         QCOMPARE(QImage(bmp).size(), b.v->dessin_affiche().size());
         QCOMPARE(QImage(bmp).size(), QSize(60, 40));
+    }
+
+    // L, N and F1 open the NFO window in its three modes; the page list
+    // jumps to the chosen page.
+    void page_list_nfo_and_help_keys()
+    {
+        Banc b;
+        Tnfo nfo;
+        b.v->hote.nfo = &nfo;
+        QList<Entry> e = pages(12);
+        e << Entry{"info.nfo", QByteArray("Scan \xc9\xcd\xbb team\n")};
+        b.ouvrir(b.zip("n.cbz", e));
+        const auto quand_visible = [](std::function<void(Tnfo*)> act) {
+            auto* t = new QTimer;
+            QObject::connect(t, &QTimer::timeout, t, [t, act] {
+                if (auto* w = dynamic_cast<Tnfo*>(QApplication::activeModalWidget())) {
+                    t->deleteLater();
+                    act(w);
+                }
+            });
+            t->start(10);
+        };
+        int rows = 0;
+        quand_visible([&rows](Tnfo* w) {
+            rows = w->Liste->model()->rowCount();
+            const QModelIndex row7 = w->Liste->model()->index(6, 0);
+            w->Liste->setCurrentIndex(row7);
+            QTest::keyClick(w->Liste, Qt::Key_Return);
+        });
+        b.touche(Qt::Key_L);
+        QCOMPARE(rows, 12);
+        QTRY_COMPARE(b.v->page_affichee, 7);
+        QTRY_VERIFY(!b.v->occupe);
+        QVERIFY(proche(b.centre(), couleur_page(6)));
+
+        QString texte;
+        quand_visible([&texte](Tnfo* w) {
+            texte = w->nfo_viewer->toPlainText();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        b.touche(Qt::Key_N);
+        QCOMPARE(texte, QStringLiteral("Scan ╔═╗ team\n"));
+
+        QString premiere;
+        quand_visible([&premiere](Tnfo* w) {
+            premiere = w->Liste->model()->index(0, 0).data().toString();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        b.touche(Qt::Key_F1);
+        QVERIFY(!premiere.isEmpty());
+        QCOMPARE(b.v->mode_nfo, QStringLiteral("aide"));
+        QCOMPARE(b.v->page_affichee, 7);
+
+        // An album without NFO says so.
+        Banc c;
+        c.ouvrir(c.zip("sans.cbz", pages(2)));
+        c.touche(Qt::Key_N);
+        QCOMPARE(c.avertissements.last(), QStringLiteral("Cette bd ne contient pas de nfo"));
     }
 
     void bad_pages_and_bad_albums()
