@@ -1421,7 +1421,8 @@ void TVisualisation::parametres_par_defaut()
     reglages.largeur_dessin = -1;
     // The page on screen is read again and shown with these settings.
     if (page_affichee >= 1 && page_affichee <= nb_pages) {
-        curseur_page = page_affichee - 1;
+        // A jump to the index on screen.
+        curseur_page = page_affichee - 2;
         saut_demande = true;
         timer_chang_page->start();
     }

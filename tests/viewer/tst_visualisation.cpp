@@ -346,6 +346,14 @@ private slots:
         // The next page gets the totals once.
         b.touche(Qt::Key_Right);
         QCOMPARE(b.centre(), QColor(0, 15, 95));
+        // "Paramètres par défaut" reads the page on screen again, plain.
+        v.action("Dfaut1")->trigger();
+        QTRY_VERIFY(!v.saut_demande && !v.occupe);
+        QCOMPARE(v.page_affichee, 2);
+        QCOMPARE(b.centre(), QColor(10, 20, 100));
+        QCOMPARE(v.reglages.vert, 0);
+        b.touche(Qt::Key_5, Qt::KeypadModifier);
+        QCOMPARE(b.centre(), QColor(10, 20, 105));
         // Keypad 0 draws both pages again without offsets.
         b.touche(Qt::Key_0, Qt::KeypadModifier);
         QCOMPARE(b.centre(), QColor(10, 20, 100));
