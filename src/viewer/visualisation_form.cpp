@@ -426,6 +426,7 @@ void TVisualisation::FormActivate()
         sens_avant = true;
         reglages.zoom = 1.0f;
         Timer_slide->stop();
+        timer_chang_page->stop();
         action("SlideShow1")->setChecked(false);
         menu_ouvert = false;
         crans_molette = 0;
@@ -460,6 +461,9 @@ void TVisualisation::FormActivate()
         Loading_Picture->show();
         Loading_Picture->raise();
         repaint();
+        // The window has just been asked for: let it appear with the
+        // loading picture before the album is read (no input is taken).
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
         // 4. Label texts.
         const QString serie = hote.dernier ? hote.dernier->serie : QString();
