@@ -23,17 +23,16 @@ std::vector<ScannedAlbum> ScanAlbums(const QString& folder, const AlbumScanOptio
         if (kind.is_album) {
             const QStringList members =
                 options.gestion_packs ? options.gestion_packs(path) : QStringList();
-            double size = kind.is_rar
-                              ? double(CalcTaille_rar(cache, dir, e.name, kind.multipart_rar))
-                              : double(cache.size_of(dir, e));
+            double size = kind.is_rar ? double(CalcTaille_rar(cache, dir, e.name, kind.multipart_rar))
+                                      : double(cache.size_of(dir, e));
             if (members.size() >= 2) {
                 size /= double(members.size());
                 for (const QString& m : members) {
                     const qsizetype slash = m.lastIndexOf(u'/');
                     const QString member_name =
                         ExtractLastRep(slash >= 0 ? QStringView(m).left(slash + 1) : QStringView());
-                    out.push_back(
-                        ScannedAlbum{member_name, member_name, size, u'>' + path + u'|' + m, 2, m});
+                    out.push_back(ScannedAlbum{member_name, member_name, size,
+                                               u'>' + path + u'|' + m, 2, m});
                 }
             } else {
                 const QString caption = album_caption(name);
@@ -51,8 +50,7 @@ QString encoder_locator(const ScannedAlbum& album)
 {
     if (album.pack_entry.isEmpty())
         return encoder_nom(album.locator);
-    const QStringView archive =
-        QStringView(album.locator).mid(1, album.locator.size() - 2 - album.pack_entry.size());
+    const QStringView archive = QStringView(album.locator).mid(1, album.locator.size() - 2 - album.pack_entry.size());
     return u'>' + encoder_nom(archive) + u'|' + encoder_nom(album.pack_entry);
 }
 

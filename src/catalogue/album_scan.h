@@ -11,11 +11,11 @@ namespace mxz {
 // One album found in a Series folder.
 struct ScannedAlbum
 {
-    QString caption;    // what the album list shows
-    QString name;       // what a listing line shows (same text)
-    double bytes = 0;   // its size; pack members share their archive's size evenly
-    QString locator;    // decoded: a path, a folder path ending "/", or ">" + pack + "|" + page
-    int image = 0;      // 0 album, 2 pack member
+    QString caption;   // what the album list shows
+    QString name;      // what a listing line shows (same text)
+    double bytes = 0;  // its size; pack members share their archive's size evenly
+    QString locator;   // decoded: a path, a folder path ending "/", or ">" + pack + "|" + page
+    int image = 0;     // 0 album, 2 pack member
     QString pack_entry; // pack members: the inner path of the first page
 };
 
