@@ -2,7 +2,6 @@
 
 #include "platform/fs_path.h"
 
-
 namespace mxz {
 
 namespace {
@@ -14,8 +13,10 @@ QString unescape(QByteArrayView field)
     for (qsizetype i = 0; i < field.size(); ++i) {
         const char c = field[i];
         if (c == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
-            field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
-            out += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' &&
+            field[i + 3] <= '7') {
+            out +=
+                char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
             i += 3;
         } else {
             out += c;

@@ -112,7 +112,8 @@ void TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
     scan_cd_en_cours = false;
     const QString file = ArchiveFolder(home_.archive_folder()).catalogue(cd);
     switch (result) {
-    case CdScanResult::Termine: break;
+    case CdScanResult::Termine:
+        break;
     case CdScanResult::DisqueImpossible:
         QMessageBox::critical(this, messages.str_erreur, messages.str_dsk_full);
         break;

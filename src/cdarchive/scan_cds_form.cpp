@@ -196,8 +196,8 @@ int TScan_Cds::serie_selectionnee() const
 
 void TScan_Cds::occupe(bool busy)
 {
-    const QList<QWidget*> controls{Effacer, Scan,  Lecteurs_Cds, Annuler,     liste_archives,
-                                   nom_du_cd, save, brename,     Liste_series};
+    const QList<QWidget*> controls{Effacer,   Scan, Lecteurs_Cds, Annuler,     liste_archives,
+                                   nom_du_cd, save, brename,      Liste_series};
     if (busy) {
         setCursor(Qt::WaitCursor);
         for (QWidget* w : controls) {
@@ -337,13 +337,15 @@ void TScan_Cds::brenameClick()
     }
     if (cd_mode) {
         if (cds().contains(name)) {
-            QMessageBox::critical(this, msg_.str_erreur,
-                                  QString::fromUtf8("Vous avec entré un nouveau nom de cd qui existe déjà"));
+            QMessageBox::critical(
+                this, msg_.str_erreur,
+                QString::fromUtf8("Vous avec entré un nouveau nom de cd qui existe déjà"));
             return;
         }
         const int row = cds_model_.set_caption(cd_selectionne(), name);
-        liste_archives->selectionModel()->setCurrentIndex(
-            cds_model_.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        liste_archives->selectionModel()->setCurrentIndex(cds_model_.index(row, 0),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
     } else {
         if (series().contains(name)) {
             QMessageBox::critical(
@@ -413,7 +415,8 @@ void TScan_Cds::saveClick()
     }
     QList<cd_catalogue::Series> out;
     for (int r = 0; r < series_model_.rowCount(); ++r)
-        out.append({series_model_.item(r)->text(), series_model_.item(r)->data(kRecordsRole).toString()});
+        out.append(
+            {series_model_.item(r)->text(), series_model_.item(r)->data(kRecordsRole).toString()});
     const QString file = archive_.catalogue(nom_charge);
     if (!cd_catalogue::ecrire(file, out))
         QMessageBox::critical(this, file, QStringLiteral("Error writing this file"));
