@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 
 namespace mxz {
 
@@ -49,8 +50,26 @@ QString fold(const QString& s)
 } // namespace
 
 CdCatalogues::CdCatalogues(ArchiveFolder folder, QString unit_mo, const QLocale& loc)
-    : folder_(std::move(folder)), unit_mo_(std::move(unit_mo)), loc_(loc)
+    : folder_(std::move(folder)), unit_mo_(std::move(unit_mo)), loc_(loc),
+      group_(loc.groupSeparator())
 {
+}
+
+qint64 CdCatalogues::octets(QStringView size) const
+{
+    // Digits and group separators, read here; anything else goes to the
+    // general parser.
+    qint64 v = 0;
+    for (const QChar c : size) {
+        if (c >= u'0' && c <= u'9') {
+            if (v > (std::numeric_limits<qint64>::max() - 9) / 10)
+                return 0;
+            v = v * 10 + (c.unicode() - u'0');
+        } else if (!(c == u'\u00A0' || c == u'\u202F' || (group_.size() == 1 && c == group_[0]))) {
+            return suppr_space_int(size, loc_).value_or(0);
+        }
+    }
+    return v;
 }
 
 void CdCatalogues::Charger_bdlst_tstringlist(const QString& name)
@@ -110,7 +129,7 @@ double CdCatalogues::total_size_bdlst(int i) const
         return 0;
     double bytes = 0;
     for (const cd_catalogue::Record& r : cd_catalogue::records(albums_bdlst[i]))
-        bytes += double(suppr_space_int(r.size, loc_).value_or(0));
+        bytes += double(octets(r.size));
     return bytes / 1048576.0;
 }
 
@@ -130,11 +149,15 @@ int CdCatalogues::Implementer_series_bdlst(QList<ListItem>& series, QHash<QStrin
     const QString source = encoder_nom(series_bdlst.front());
     const int n = int(std::min(series_bdlst.size(), albums_bdlst.size()));
     for (int i = 1; i < n; ++i) {
-        const int count = count_album_bdlst(i);
+        const QList<cd_catalogue::Record> records = cd_catalogue::records(albums_bdlst[i]);
+        const int count = int(records.size());
         // A Series none of whose records can be read adds nothing.
         if (count == 0)
             continue;
-        const double mb = total_size_bdlst(i);
+        double bytes = 0;
+        for (const cd_catalogue::Record& r : records)
+            bytes += double(octets(r.size));
+        const double mb = bytes / 1048576.0;
         const QString key = fold(series_bdlst[i]);
         const auto found = by_folded.constFind(key);
         if (found != by_folded.constEnd()) {

@@ -60,10 +60,13 @@ public:
 
 private:
     int Implementer_series_bdlst(QList<ListItem>& series, QHash<QString, int>& by_folded_caption);
+    // Bytes of a size text; the group separators dropped.
+    qint64 octets(QStringView size) const;
 
     ArchiveFolder folder_;
     QString unit_mo_;
     QLocale loc_;
+    QString group_; // the locale's group separator
 };
 
 } // namespace mxz
