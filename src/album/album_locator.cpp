@@ -6,7 +6,19 @@ namespace mxz {
 
 namespace {
 
-constexpr qsizetype kCdPrefix = 12; // "*" and the 11-character cover copy name
+constexpr qsizetype kCdPrefix = 12; // "*" and the usual 11-character cover copy name
+
+// Where the path on the disc starts: after the cover copy name, which is
+// eleven characters long unless the album had no cover (no extension) or
+// the counter went past seven digits.  The name holds neither "/" nor ">",
+// and the path on the disc starts with one of them.
+qsizetype cd_path_start(QStringView locator)
+{
+    for (qsizetype i = 1; i < locator.size(); ++i)
+        if (locator[i] == u'/' || locator[i] == u'>')
+            return i;
+    return qMin(kCdPrefix, locator.size());
+}
 
 void decode_plain_or_pack(QStringView text, AlbumLocator& loc)
 {
@@ -38,8 +50,9 @@ AlbumLocator decoder_locator(const QString& locator)
     AlbumLocator loc;
     if (locator.startsWith(u'*')) {
         loc.sur_cd = true;
-        loc.copie_couverture = locator.mid(1, kCdPrefix - 1);
-        decode_plain_or_pack(QStringView(locator).mid(qMin(kCdPrefix, locator.size())), loc);
+        const qsizetype start = cd_path_start(locator);
+        loc.copie_couverture = locator.mid(1, start - 1);
+        decode_plain_or_pack(QStringView(locator).mid(start), loc);
         return loc;
     }
     decode_plain_or_pack(locator, loc);

@@ -3,6 +3,7 @@
 #include "app/application_names.h"
 #include "app/main_form.h"
 #include "catalogue/emplac_mxz_form.h"
+#include "catalogue/profiles_editor.h"
 #include "cdarchive/scan_cds_form.h"
 #include "desktop/alternative_form.h"
 #include "desktop/ligne_commande_form.h"
@@ -41,7 +42,9 @@ int main(int argc, char** argv)
     Tnfo nfo(&main_window);
     main_window.set_nfo(&nfo);
     TListe_bd liste_bd(&main_window);
-    TScan_Cds scan_cds(&main_window);
+    TScan_Cds scan_cds(ArchiveFolder(home.archive_folder()), main_window.cds(), main_window.messages,
+                       lire_table_montage, &main_window);
+    relier_scan_cds(scan_cds, main_window);
     TLigne_Commande ligne_commande(&main_window);
     Toption_liste option_liste(&main_window);
     Tmxz_alternative alternative(&main_window);

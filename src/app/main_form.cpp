@@ -10,6 +10,8 @@
 #include "platform/name_codec.h"
 #include "app/intro_form.h"
 #include "catalogue/library_scan.h"
+#include "cdarchive/archive_folder.h"
+#include "cdarchive/cd_catalogues.h"
 #include "platform/ini_file.h"
 #include "platform/leftovers.h"
 #include "platform/fs_path.h"
@@ -147,6 +149,7 @@ TMxz_Viewer::TMxz_Viewer(HomeFolder home, const QString& file_argument, QWidget*
     build_layout();
     build_actions_and_menus();
     build_list_commands();
+    init_cds();
 
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));
@@ -244,7 +247,7 @@ void TMxz_Viewer::build_layout()
 
     const QList<QIcon> series_icons{drawn_icon(0), drawn_icon(1), drawn_icon(2)};
     catalogue_->series().set_icons(series_icons);
-    catalogue_->albums().set_icons({drawn_icon(0), drawn_icon(2), drawn_icon(3)});
+    catalogue_->albums().set_icons({drawn_icon(0), drawn_icon(2), drawn_icon(3), drawn_icon(2)});
 
     Status = new QStatusBar(this);
     Status->setObjectName(QStringLiteral("Status"));
@@ -695,7 +698,7 @@ void TMxz_Viewer::Menu_bar()
 void TMxz_Viewer::menu_profils_construire()
 {
     Profils_->clear();
-    const bool cds = !QDir(home_.archive_folder()).entryList({QStringLiteral("*.bdlst")}, QDir::Files).isEmpty();
+    const bool cds = ArchiveFolder(home_.archive_folder()).existe_cd_archive();
     QList<QAction*> items;
     for (const QString& caption : catalogue_->profiles().menu_captions(cds)) {
         // A menu reads "&" as a shortcut mark; the name shows as typed and
@@ -897,6 +900,12 @@ AlbumScanOptions TMxz_Viewer::album_scan_options()
         options.gestion_packs = [this](const QString& path) {
             return Gestion_Packs(path, *album_access_);
         };
+    // A recorded CD's albums of the selected Series.
+    options.albums_bdlst = [this](const QString& catalogue_file) {
+        const int row = serie_selectionnee();
+        return row < 0 ? QList<ListItem>()
+                       : cds_->ScanAlbumsBdlst(catalogue_file, catalogue_->series().item(row).caption);
+    };
     return options;
 }
 
@@ -983,7 +992,8 @@ void TMxz_Viewer::clic_albums()
         const QString locator = it.sub_item(1);
         if (locator.startsWith(u'*')) {
             // A recorded CD's album: its cover copy, without touching the disc.
-            Load_Img(home_.archive_folder() + it.sub_item(2) + u'/' + locator.mid(1, 11));
+            Load_Img(ArchiveFolder(home_.archive_folder()).images(it.sub_item(2)) +
+                     decoder_locator(locator).copie_couverture);
         } else {
             try {
                 const QString cover = Jaquette_fichier(*album_access_, locator);
@@ -1017,6 +1027,7 @@ void TMxz_Viewer::actualiser_series()
         settings.mxz = catalogue_->profils_valeur();
         if (!catalogue_->sauver_liste_bds())
             m = Catalogue::StartupMessage::DiskFull;
+        catalogue_->maj_cds_si_references();
         catalogue_->maj_taille_nb_total();
         catalogue_->SetSeriesIcon();
     } catch (...) {

@@ -30,6 +30,7 @@ namespace mxz {
 
 
 class AlbumAccess;
+class CdCatalogues;
 class TVisualisation;
 class Tnfo;
 
@@ -173,6 +174,22 @@ public:
     QCheckBox* recherche_casse = nullptr;
     QMenu* popup_album = nullptr;
 
+    // --- recorded CDs (bound in cdarchive/main_cd_form.cpp) ---
+    CdCatalogues& cds() { return *cds_; }
+    QLabel* scan_img = nullptr;
+    // Records the folder `drive` as the CD `cd`, moving `gauge` (0-100),
+    // then rebuilds the lists.
+    void Requete_scan_bdlst(const QString& cd, const QString& drive,
+                            const std::function<void(int)>& gauge);
+    // Merges every recorded CD into the Series list, reporting a catalogue
+    // too large or invalid.
+    void maj_fichiers_bdlst();
+    // Rebuilds the lists from the list file and every recorded CD (whatever
+    // the Profile says), keeping the selected Series and album.
+    void reconstruire_listes_cds();
+    void show_scan_photo();
+    void hide_scan_photo();
+
     // Splash shown while loading (null once it is gone).
     TIntro* intro() const { return intro_; }
 
@@ -194,6 +211,7 @@ private:
     void show_startup_message(Catalogue::StartupMessage m);
     void build_list_commands();
     AlbumScanOptions album_scan_options();
+    void init_cds();
     QAction* make_action(const char* name, const QString& text, const QKeySequence& key = {},
                          bool checkable = false);
 
@@ -201,6 +219,7 @@ private:
     std::unique_ptr<WorkFolderLock> work_lock_;
     std::unique_ptr<Catalogue> catalogue_;
     std::unique_ptr<AlbumAccess> album_access_;
+    std::unique_ptr<CdCatalogues> cds_;
     bool dans_selection_ = false;
     QString couverture_decodee_; // file image_couverture came from
     int hauteur_precedente_ = 0;

@@ -75,8 +75,11 @@ QList<ListItem> Maj_Albums(QStringView sources, const AlbumScanOptions& options,
 {
     QList<ListItem> items;
     for (const QString& src : separer_sources(sources)) {
-        if (src.endsWith(QStringLiteral(".bdlst")))
+        if (src.endsWith(QStringLiteral(".bdlst"))) {
+            if (options.albums_bdlst)
+                items.append(options.albums_bdlst(src));
             continue;
+        }
         items.append(albums_to_items(ScanAlbums(src, options), loc));
     }
     return items;

@@ -25,6 +25,9 @@ struct AlbumScanOptions
     // returns the inner path of each member's first page (fewer than two
     // means the archive is one album).
     std::function<QStringList(const QString& archive_path)> gestion_packs;
+    // The album items a recorded CD's catalogue (its file name, as a source
+    // list piece names it) holds for the Series being listed.
+    std::function<QList<ListItem>(const QString& catalogue_file)> albums_bdlst;
 };
 
 // The albums lying directly in one folder, in the order the file system
@@ -38,7 +41,8 @@ QList<ListItem> albums_to_items(const std::vector<ScannedAlbum>& albums,
                                 const QLocale& loc = QLocale::system());
 
 // The albums of a whole "?"-joined source list, as the album list shows them.
-// Sources naming a CD catalogue file are left to the CD code (skipped here).
+// Sources naming a CD catalogue file go to options.albums_bdlst (skipped
+// when it is unset).
 QList<ListItem> Maj_Albums(QStringView sources, const AlbumScanOptions& options = {},
                            const QLocale& loc = QLocale::system());
 

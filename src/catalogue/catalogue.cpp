@@ -85,6 +85,14 @@ bool Catalogue::charger_liste_fichier()
     return !r.invalid;
 }
 
+void Catalogue::maj_cds_si_references()
+{
+    clamp_profil_actif();
+    if (maj_fichiers_bdlst && profil_actif < profiles_.count() &&
+        profiles_.cds_referenced(profil_actif))
+        maj_fichiers_bdlst();
+}
+
 void Catalogue::maj_taille_nb_total()
 {
     totals_ = mxz::maj_taille_nb_total(series_.items(), msg_);
@@ -114,6 +122,7 @@ Catalogue::StartupMessage Catalogue::charger_au_demarrage()
     }
     if (barre_defilement)
         barre_defilement();
+    maj_cds_si_references();
     maj_taille_nb_total();
     SetSeriesIcon();
     if (etat_liste == 0) {
@@ -124,6 +133,7 @@ Catalogue::StartupMessage Catalogue::charger_au_demarrage()
             message = StartupMessage::DiskFull;
         if (barre_defilement)
             barre_defilement();
+        maj_cds_si_references();
         maj_taille_nb_total();
         SetSeriesIcon();
     }
@@ -148,6 +158,7 @@ Catalogue::StartupMessage Catalogue::profil_activer(int k)
     }
     if (barre_defilement)
         barre_defilement();
+    maj_cds_si_references();
     maj_taille_nb_total();
     SetSeriesIcon();
     if (etat_liste == 0)
@@ -164,10 +175,13 @@ Catalogue::StartupMessage Catalogue::valider_profils()
         return StartupMessage::None;
     scanner_profil_actif();
     maj_taille_nb_total();
+    // The list file keeps the library alone: the CDs' Series are merged
+    // anew at each load.
+    const bool saved = auto_load || sauver_liste_bds();
+    maj_cds_si_references();
+    maj_taille_nb_total();
     SetSeriesIcon();
-    if (!auto_load && !sauver_liste_bds())
-        return StartupMessage::DiskFull;
-    return StartupMessage::None;
+    return saved ? StartupMessage::None : StartupMessage::DiskFull;
 }
 
 bool Catalogue::supprimer_profil(int d)

@@ -36,6 +36,11 @@ public:
     int etat_liste = -1;
     // Called for each progress step of a long scan.
     std::function<void()> barre_defilement;
+    // Merges the recorded CDs' Series into the Series list; called after the
+    // library is loaded or scanned when the active Profile references them.
+    std::function<void()> maj_fichiers_bdlst;
+    // Runs maj_fichiers_bdlst when the active Profile references the CDs.
+    void maj_cds_si_references();
 
     const QString& status(int panel) const { return status_[panel]; }
     void set_status(int panel, const QString& text);

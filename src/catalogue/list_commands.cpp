@@ -87,7 +87,12 @@ SourceAlbum source_album(const QString& locator, const QString& cd_name)
     SourceAlbum s;
     if (locator.startsWith(u'*')) {
         s.title = QString::fromUtf8("Bd archivée stockée sur le cd \"") + cd_name + u'"';
-        const QString own = locator.mid(12);
+        // The album's own locator follows the cover copy's name, which is
+        // shorter than eleven characters for an album without a cover.
+        qsizetype start = 1;
+        while (start < locator.size() && locator[start] != u'/' && locator[start] != u'>')
+            ++start;
+        const QString own = locator.mid(start);
         if (own.startsWith(u'>')) {
             const qsizetype bar = own.indexOf(u'|');
             const QString pack = decoder_nom(QStringView(own).mid(1, bar - 1));
