@@ -14,6 +14,7 @@
 #include "cdarchive/cd_catalogues.h"
 #include "platform/ini_file.h"
 #include "platform/leftovers.h"
+#include "cdarchive/cd_resume.h"
 #include "platform/fs_path.h"
 #include "viewer/nfo_form.h"
 #include "viewer/visualisation_form.h"
@@ -1352,36 +1353,39 @@ void TMxz_Viewer::reprendre_derniere_lecture()
         return;
     all_disabled_management();
     focus_last_bd();
-    const int a = album_selectionne();
-    QString chemin = dernier_lu.dir;
+    RepriseCdResultat cd;
     try {
+        // An album of a recorded CD asks for its disc first.
+        AlbumSelectionne selection;
+        const int a = album_selectionne();
         if (a >= 0) {
             const ListItem& it = catalogue_->albums().item(a);
-            const AlbumLocator loc = decoder_locator(it.sub_item(1));
-            if (loc.sur_cd) {
-                MessagesOuverture m;
-                m.str_stock_cd = messages.str_stock_cd;
-                m.str_inserer_lecteur = messages.str_inserer_lecteur;
-                m.str_stock_cd_title = messages.str_stock_cd_title;
-                const QString prompt =
-                    invite_cd(m, it.sub_item(2), loc.fichier, qEnvironmentVariable("USER"));
-                while (!fs_exists(loc.fichier)) {
-                    if (QMessageBox::warning(this, m.str_stock_cd_title, prompt,
-                                             QMessageBox::Retry | QMessageBox::Cancel) !=
-                        QMessageBox::Retry) {
-                        all_enabled_management();
-                        return;
-                    }
-                }
-                chemin = it.sub_item(1).mid(12);
-                dernier_lu.dir = chemin;
-            }
+            selection.caption = it.caption;
+            selection.locator = it.sub_item(1);
+            selection.nom_cd = it.sub_item(2);
         }
+        LancementHooks hooks;
+        hooks.reessayer = [this](const QString& text, const QString& title) {
+            return QMessageBox::warning(this, title, text,
+                                        QMessageBox::Retry | QMessageBox::Cancel) ==
+                   QMessageBox::Retry;
+        };
+        hooks.utilisateur = qEnvironmentVariable("USER");
+        MessagesOuverture m;
+        m.str_stock_cd = messages.str_stock_cd;
+        m.str_inserer_lecteur = messages.str_inserer_lecteur;
+        m.str_stock_cd_title = messages.str_stock_cd_title;
+        cd = reprise_cd(dernier_lu.dir, selection, hooks, m);
     } catch (...) {
     }
-    const AlbumLocator loc = decoder_locator(chemin);
-    const bool present = fs_exists(loc.fichier);
-    if (present && !chemin.startsWith(u'*')) {
+    if (cd.etat == RepriseCd::Annule) {
+        all_enabled_management();
+        return;
+    }
+    if (cd.etat == RepriseCd::Pret)
+        dernier_lu.dir = cd.dernier_dir;
+    const QString chemin = dernier_lu.dir;
+    if (!chemin.startsWith(u'*') && fs_exists(decoder_locator(chemin).fichier)) {
         const Qt::WindowStates etat = windowState();
         action("Reprendrelalecture1")->setChecked(true);
         all_enabled_management();
