@@ -205,6 +205,12 @@ void TstScanCdsForm::records_a_cd_into_the_main_lists()
              QStringLiteral("*0000002.jpg") + disc() + QStringLiteral("/Soleil/Soleil 01/"));
     QCOMPARE(album.sub_item(2), QStringLiteral("MonCd"));
     QTRY_COMPARE(main_->taille_couverture, QSize(20, 30));
+    // A cover copy gone missing shows an empty picture.
+    QVERIFY(QFile::remove(home() + QStringLiteral("sauv/MonCd/0000002.jpg")));
+    main_->selectionner(main_->ListSeries, lune);
+    main_->selectionner(main_->ListSeries, soleil);
+    QTRY_COMPARE(main_->taille_couverture, QSize(0, 0));
+    QCOMPARE(main_->catalogue().albums().count(), 1);
 
     // Opening it asks for the disc; Cancel gives up.
     boxes.seen.clear();
