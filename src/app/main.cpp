@@ -41,8 +41,8 @@ int main(int argc, char** argv)
     TInfos infos(&main_window);
     Tnfo nfo(&main_window);
     TListe_bd liste_bd(&main_window);
-    TScan_Cds scan_cds(ArchiveFolder(home.archive_folder()), main_window.cds(), main_window.messages,
-                       lire_table_montage, &main_window);
+    TScan_Cds scan_cds(ArchiveFolder(home.archive_folder()), main_window.cds(),
+                       main_window.messages, lire_table_montage, &main_window);
     relier_scan_cds(scan_cds, main_window);
     TLigne_Commande ligne_commande(&main_window);
     Toption_liste option_liste(&main_window);

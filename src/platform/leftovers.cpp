@@ -84,7 +84,8 @@ void remove_leftovers(const HomeFolder& home, const QString& own_work_folder)
     // such a name has its catalogue beside its folder).
     static const QRegularExpression scan_folder(QStringLiteral("^\\.(scan|old)-[A-Za-z0-9]{6}$"));
     const QDir archive(home.archive_folder());
-    for (const QFileInfo& fi : archive.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QFileInfo& fi :
+         archive.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         if (scan_folder.match(fi.fileName()).hasMatch() && !fi.isSymLink() &&
             !QFileInfo::exists(archive.filePath(fi.fileName() + QStringLiteral(".bdlst"))))
             QDir(fi.filePath()).removeRecursively();
