@@ -42,8 +42,8 @@ int main(int argc, char** argv)
     Tnfo nfo(&main_window);
     main_window.set_nfo(&nfo);
     TListe_bd liste_bd(&main_window);
-    TScan_Cds scan_cds(ArchiveFolder(home.archive_folder()), main_window.cds(), main_window.messages,
-                       lire_table_montage, &main_window);
+    TScan_Cds scan_cds(ArchiveFolder(home.archive_folder()), main_window.cds(),
+                       main_window.messages, lire_table_montage, &main_window);
     relier_scan_cds(scan_cds, main_window);
     TLigne_Commande ligne_commande(&main_window);
     Toption_liste option_liste(&main_window);

@@ -904,8 +904,9 @@ AlbumScanOptions TMxz_Viewer::album_scan_options()
     // A recorded CD's albums of the selected Series.
     options.albums_bdlst = [this](const QString& catalogue_file) {
         const int row = serie_selectionnee();
-        return row < 0 ? QList<ListItem>()
-                       : cds_->ScanAlbumsBdlst(catalogue_file, catalogue_->series().item(row).caption);
+        return row < 0
+                   ? QList<ListItem>()
+                   : cds_->ScanAlbumsBdlst(catalogue_file, catalogue_->series().item(row).caption);
     };
     return options;
 }

@@ -96,12 +96,14 @@ void TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
         dans_selection_ = true;
         marquer(ListSeries, row);
         dans_selection_ = false;
+        ListSeries->viewport()->repaint();
     };
     hooks.album = [this](int row, const QString& copy) {
         dans_selection_ = true;
         marquer(ListAlbums, row);
         dans_selection_ = false;
         couverture_courante = copy;
+        ListAlbums->viewport()->repaint();
     };
     CdScanResult result = CdScanResult::Echec;
     try {

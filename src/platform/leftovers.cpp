@@ -80,6 +80,15 @@ void remove_leftovers(const HomeFolder& home, const QString& own_work_folder)
     // and beside the CD catalogue files.
     const QRegularExpression cd_temp_name(QStringLiteral("^.+\\.bdlst") + random_suffix);
     remove_matching_files(QDir(home.archive_folder()), cd_temp_name);
+    // and the cover folders of CD scans that did not finish (a CD that bears
+    // such a name has its catalogue beside its folder).
+    static const QRegularExpression scan_folder(QStringLiteral("^\\.(scan|old)-[A-Za-z0-9]{6}$"));
+    const QDir archive(home.archive_folder());
+    for (const QFileInfo& fi :
+         archive.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (scan_folder.match(fi.fileName()).hasMatch() && !fi.isSymLink() &&
+            !QFileInfo::exists(archive.filePath(fi.fileName() + QStringLiteral(".bdlst"))))
+            QDir(fi.filePath()).removeRecursively();
 }
 
 } // namespace mxz

@@ -114,9 +114,9 @@ private slots:
         QTest::newRow("cd pack") << "*ABCDEFGHIJK>/cd/p.cbz|T1/01.jpg"
                                  << QString::fromUtf8("Bd archivée stockée sur le cd \"CD1\"")
                                  << "Pack du fichier \"/cd/p.cbz\" (T1)";
-        QTest::newRow("cd, no cover") << "*0000007/cd/Orion/T1.cbz"
-                                      << QString::fromUtf8("Bd archivée stockée sur le cd \"CD1\"")
-                                      << "/cd/Orion/T1.cbz";
+        QTest::newRow("cd, no cover")
+            << "*0000007/cd/Orion/T1.cbz"
+            << QString::fromUtf8("Bd archivée stockée sur le cd \"CD1\"") << "/cd/Orion/T1.cbz";
     }
     void album_source()
     {

@@ -4,6 +4,7 @@
 #include "cdarchive/cd_catalogue_file.h"
 #include "cdarchive/cd_catalogues.h"
 #include "album/album_locator.h"
+#include "catalogue/library_scan.h"
 #include "platform/fs_path.h"
 #include "platform/name_codec.h"
 
@@ -236,7 +237,9 @@ void TstCdCatalogue::merging_into_the_series_list()
     write(
         folder.catalogue(QStringLiteral("cd1")),
         "lune\t1.jpg*1048576*\\a\\x.cbz<2.jpg*1048576*\\a\\y.cbz/Soleil\t3.jpg*524288*\\a\\z.cbz/");
-    write(folder.catalogue(QStringLiteral("cd 2")), "LUNE\t1.jpg*2097152*\\b\\x.cbz/");
+    // A CD name with a TAB and a "%": encoded in the source list.
+    const QString cd2 = QStringLiteral("cd\t2 100%");
+    write(folder.catalogue(cd2), "LUNE\t1.jpg*2097152*\\b\\x.cbz/");
     write(home.path() + QStringLiteral("/notes.txt"), "Other\t1*1*\\x/");
 
     SortedListModel model(3);
@@ -253,7 +256,13 @@ void TstCdCatalogue::merging_into_the_series_list()
     QStringList sources = lune.sub_item(2).split(u'?');
     QCOMPARE(sources.takeFirst(), QStringLiteral("/lib/Lune"));
     sources.sort();
-    QCOMPARE(sources, (QStringList{"cd 2.bdlst", "cd1.bdlst"}));
+    QCOMPARE(sources, (QStringList{"cd%092 100%25.bdlst", "cd1.bdlst"}));
+    const QStringList pieces = separer_sources(lune.sub_item(2));
+    QVERIFY(pieces.contains(cd2 + QStringLiteral(".bdlst")));
+    const QList<ListItem> albums =
+        cds.ScanAlbumsBdlst(cd2 + QStringLiteral(".bdlst"), QStringLiteral("LUNE"));
+    QCOMPARE(albums.size(), 1);
+    QCOMPARE(albums[0].sub_item(2), cd2);
     QCOMPARE(model.item(1).caption, QStringLiteral("Soleil"));
     QCOMPARE(model.item(1).sub, (QStringList{"1", "0.50 Mo", "cd1.bdlst"}));
     QVERIFY(folder.existe_cd_archive());

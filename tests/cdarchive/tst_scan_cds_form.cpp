@@ -88,6 +88,7 @@ private slots:
     void drive_list_from_the_mount_table();
     void records_a_cd_into_the_main_lists();
     void rename_trim_and_erase();
+    void merged_when_the_profile_references_them();
     void refused_names_data();
     void refused_names();
 
@@ -205,6 +206,12 @@ void TstScanCdsForm::records_a_cd_into_the_main_lists()
              QStringLiteral("*0000002.jpg") + disc() + QStringLiteral("/Soleil/Soleil 01/"));
     QCOMPARE(album.sub_item(2), QStringLiteral("MonCd"));
     QTRY_COMPARE(main_->taille_couverture, QSize(20, 30));
+    // A cover copy gone missing shows an empty picture.
+    QVERIFY(QFile::remove(home() + QStringLiteral("sauv/MonCd/0000002.jpg")));
+    main_->selectionner(main_->ListSeries, lune);
+    main_->selectionner(main_->ListSeries, soleil);
+    QTRY_COMPARE(main_->taille_couverture, QSize(0, 0));
+    QCOMPARE(main_->catalogue().albums().count(), 1);
 
     // Opening it asks for the disc; Cancel gives up.
     boxes.seen.clear();
@@ -296,6 +303,58 @@ void TstScanCdsForm::rename_trim_and_erase()
     QVERIFY(window_->cds().isEmpty());
     QCOMPARE(row_of(series, QStringLiteral("Soleil levant")), -1);
     window_->close();
+}
+
+// Start-up, the Series refresh and validated Profiles merge the recorded
+// CDs only for a Profile that references them; the list file keeps the
+// library alone.
+void TstScanCdsForm::merged_when_the_profile_references_them()
+{
+    {
+        BoxAnswerer boxes;
+        scan(QStringLiteral("MonCd"));
+        QTRY_VERIFY(!window_->isVisible());
+    }
+    window_.reset();
+    main_->fermeture_en_cours = true;
+    main_.reset();
+    auto list_file = [&] {
+        QFile f(home() + QStringLiteral("mxzzuvariru0.bdlist"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const bool referenced : {true, false}) {
+        QByteArray ini;
+        {
+            QFile f(home() + QStringLiteral("mxzzuvariru.ini"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            ini = f.readAll();
+        }
+        ini.replace(referenced ? "mxz=Lib?0?" : "mxz=Lib?1?",
+                    referenced ? "mxz=Lib?1?" : "mxz=Lib?0?");
+        QVERIFY(put(home() + QStringLiteral("mxzzuvariru.ini"), ini));
+        TMxz_Viewer w{HomeFolder(home()), QString()};
+        QSignalSpy ready(&w, &TMxz_Viewer::demarrage_termine);
+        w.show_at_start();
+        QVERIFY(ready.wait(10000));
+        SortedListModel& series = w.catalogue().series();
+        QCOMPARE(row_of(series, QStringLiteral("Soleil")) >= 0, referenced);
+        QCOMPARE(series.item(row_of(series, QStringLiteral("Lune"))).sub_item(0),
+                 QString::number(referenced ? 2 : 1));
+
+        w.action("Refresh1")->trigger();
+        QCOMPARE(row_of(series, QStringLiteral("Soleil")) >= 0, referenced);
+        QVERIFY(!list_file().contains(".bdlst"));
+
+        // Validated Profiles whose folders changed: scanned, saved, merged.
+        w.catalogue().profiles().fields(0)[2] = QStringLiteral("1");
+        w.catalogue().valider_profils();
+        QCOMPARE(row_of(series, QStringLiteral("Soleil")) >= 0, referenced);
+        QCOMPARE(series.item(row_of(series, QStringLiteral("Lune"))).sub_item(0),
+                 QString::number(referenced ? 2 : 1));
+        QVERIFY(!list_file().isEmpty());
+        QVERIFY(!list_file().contains(".bdlst"));
+        w.fermeture_en_cours = true;
+    }
 }
 
 void TstScanCdsForm::refused_names_data()

@@ -35,9 +35,13 @@ private slots:
                                "sauv/cd.bdlst", "sauv/cd/cover.jpg.a1B2c3",
                                // the user's own copies
                                "mxzzuvariru.ini.bak", "mxzzuvariru.ini~", "mxzzuvariru0.bdlist.old",
-                               "sauv/cd.bdlst.backup", "mxzzuvariru.ini.BACKUP"};
-        const QStringList temporary{"mxzzuvariru.ini.a1B2c3", "mxzzuvariru0.bdlist.Zz9yX8",
-                                    "mxzzuvariru12.bdlist.x7Tmp0", "sauv/cd.bdlst.q1W2e3"};
+                               "sauv/cd.bdlst.backup", "mxzzuvariru.ini.BACKUP",
+                               // a CD named like a scan's folder
+                               "sauv/.old-Ab12Cd.bdlst", "sauv/.old-Ab12Cd/0000001.jpg"};
+        const QStringList temporary{
+            "mxzzuvariru.ini.a1B2c3",        "mxzzuvariru0.bdlist.Zz9yX8",
+            "mxzzuvariru12.bdlist.x7Tmp0",   "sauv/cd.bdlst.q1W2e3",
+            "sauv/.scan-k3Jd9a/0000001.jpg", "sauv/.old-Zq81mN/0000002.png"};
         for (const QString& name : kept + temporary)
             touch(dir.filePath(name));
         touch(dir.filePath("tmp-2/page.jpg")); // its run is gone (no lock)
