@@ -35,8 +35,10 @@ std::vector<ScannedAlbum> ScanAlbums(const QString& folder, const AlbumScanOptio
                                                u'>' + path + u'|' + m, 2, m});
                 }
             } else {
-                const QString caption = album_caption(name);
-                out.push_back(ScannedAlbum{caption, caption, size, path, 0, {}});
+                // A listing names an archive without its last extension
+                // only, so a volume set shows as "x.part1".
+                out.push_back(ScannedAlbum{album_caption(name), name.left(name.lastIndexOf(u'.')), size,
+                                           path, 0, {}});
             }
         } else if (e.folder && cache.holds_image(dir, e)) {
             const double size = double(CalcTaille_fichiers(cache, dir + e.name + '/', true));
