@@ -1,7 +1,6 @@
 #include "listing/liste_bd_form.h"
 
-#include "catalogue/dir_cache.h"
-#include "catalogue/library_scan.h"
+#include "listing/listing_save.h"
 #include "platform/atomic_file.h"
 #include "platform/fs_path.h"
 
@@ -35,26 +34,6 @@ namespace mxz {
 namespace {
 
 const auto t = [](const char* s) { return QString::fromUtf8(s); };
-
-// Copies every file of a folder whose name passes keep into another folder,
-// replacing files of the same name; failures are skipped.
-void copier_dossier(const QString& from, const QString& to, bool tn_only,
-                    const std::function<void(int, int)>& step)
-{
-    DirCache cache;
-    const DirCache::Listing& entries = cache.list(folder_bytes(from));
-    std::vector<QByteArray> names;
-    for (const DirCache::Entry& e : entries)
-        if (!e.folder && (!tn_only || e.name.startsWith("tn_")))
-            names.push_back(e.name);
-    const int m = int(names.size());
-    for (int j = 0; j < m; ++j) {
-        const QString name = path_from_fs(names[size_t(j)]);
-        fs_copy(from + name, to + name);
-        if (step)
-            step(j, m);
-    }
-}
 
 } // namespace
 
@@ -286,30 +265,12 @@ void TListe_bd::Enregistrersous1Click()
 
 bool TListe_bd::enregistrer(const QString& file)
 {
-    QString dossier = QFileInfo(file).absolutePath();
-    if (!dossier.endsWith(u'/'))
-        dossier += u'/';
-    const QString maison = dossier_maison;
-    if (options_.html && options_.miniatures) {
-        Liste_gauge->show();
-        fs_mkpath(dossier + QStringLiteral("sauv"));
-        const int k = int(noms_tries_.size());
-        for (int i = 0; i < k; ++i) {
-            const QString cd = noms_tries_[i].chopped(6);
-            const QString to = dossier + QStringLiteral("sauv/") + cd + u'/';
-            fs_mkpath(to);
-            copier_dossier(maison + QStringLiteral("sauv/") + cd + u'/', to,
-                           !options_.lien_img_normale, [this, i, k](int j, int m) {
-                               Liste_gauge->setValue(j * 100 / k / m + i * (100 / k));
-                           });
-        }
-    }
     if (options_.html) {
-        fs_mkpath(dossier + QStringLiteral("img"));
-        copier_dossier(maison + QStringLiteral("img/"), dossier + QStringLiteral("img/"), false,
-                       {});
+        Liste_gauge->show();
+        copier_images_liste(dossier_maison, QFileInfo(file).absolutePath(), options_, noms_tries_,
+                            [this](int p) { Liste_gauge->setValue(p); });
+        Liste_gauge->hide();
     }
-    Liste_gauge->hide();
     if (!write_file_atomically(file, texte().toUtf8())) {
         MessageTable msg;
         message(msg.str_dsk_full + u'\n' + display_name(file), msg.str_erreur);

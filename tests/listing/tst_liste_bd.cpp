@@ -291,6 +291,43 @@ private slots:
         QVERIFY(dom.contains(u"Lune"_s) && dom.contains(u"Soleil"_s));
     }
 
+    void tool_writes_what_the_window_shows()
+    {
+        Window t;
+        listing_fixture::write(t.lib.home() + u"mxzzuvariru.ini"_s,
+                               (u"[config]\nmxz=Maison?0?0?"_s + t.lib.lib() +
+                                u"\nactiveprofil=0\n"
+                                u"[langue]\nlangue=francais\n"_s)
+                                   .toUtf8());
+        QTemporaryDir out;
+        QProcess p;
+        p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p.start(QStringLiteral(MXZ_TOOL), {u"listing"_s, u"--home"_s, t.lib.home(), u"--html"_s,
+                                           u"--no-count"_s, out.path() + u"/l.html"_s});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QFile f(out.path() + u"/l.html"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        QVERIFY(html.contains(u"charset=utf-8"_s));
+        QVERIFY(html.contains(u"&quot;maison&quot;"_s));
+        QVERIFY(html.contains(u"<font color=\"#FFFFFF\">Lune  (7.50 Mo ) &nbsp; </font>"_s));
+        QVERIFY(html.contains(u"<td width=20></td><td>Lune.part1  (1.50 Mo)</td>"_s));
+        QVERIFY(html.endsWith(u"</div></body></html>"_s));
+        QVERIFY(QFile::exists(out.path() + u"/img/Banniere.jpg"_s));
+        QVERIFY(!QFile::exists(out.path() + u"/sauv"_s));
+
+        // The window, with the same options, shows the same lines but for
+        // the date and time.
+        t.options.show_nb = false;
+        t.w.show();
+        QStringList a = html.split(u'\n'), b = t.w.texte().split(u'\n');
+        QCOMPARE(a.size(), b.size());
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!a[i].contains(u" - "_s) || !a[i].endsWith(u"<br><br>"_s))
+                QCOMPARE(a[i], b[i]);
+    }
+
     void listing_pictures_completed_when_missing()
     {
         QTemporaryDir dir;
