@@ -35,6 +35,32 @@ QString html_escape(QStringView text)
     return out;
 }
 
+namespace {
+
+bool plain(const QString& text, bool html)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (QChar::isSurrogate(u))
+            return false;
+        if (html && (u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\''))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString html_escape(const QString& text)
+{
+    return plain(text, true) ? text : html_escape(QStringView(text));
+}
+
+QString nom_texte(const QString& name)
+{
+    return plain(name, false) ? name : display_name(name);
+}
+
 QString html_url_part(QStringView name)
 {
     // The file system's bytes, so that a name that is not UTF-8 still

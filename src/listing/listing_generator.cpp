@@ -1,3 +1,4 @@
+#define QT_USE_QSTRINGBUILDER
 #include "listing/listing_generator.h"
 
 #include "catalogue/library_scan.h"
@@ -121,7 +122,7 @@ function ColorOver_td_Menu() {
 } // namespace
 
 GenerateurListe::GenerateurListe(const ContexteListe& ctx)
-    : ctx_(ctx), msg_(*ctx.messages), opt_(ctx.options)
+    : ctx_(ctx), msg_(*ctx.messages), opt_(ctx.options), format_mo_(ctx.locale)
 {
 }
 
@@ -135,7 +136,7 @@ QString GenerateurListe::adresse_pour_langue(const QString& langue)
 
 QString GenerateurListe::esc(const QString& name) const
 {
-    return opt_.html ? html_escape(name) : display_name(name);
+    return opt_.html ? html_escape(name) : nom_texte(name);
 }
 
 void GenerateurListe::jauge(int position)
@@ -177,7 +178,7 @@ void GenerateurListe::entete_texte()
     l << u'\t' + msg_.str_genere + u" MxzZuvariru Freeware v."_s + version;
     l << u'\t' + ctx_.tagline + u" - "_s + adresse_site;
     l << u'\t' + ctx_.date + u" - "_s + ctx_.heure;
-    l << u'\t' + ctx_.legende_profils + u" : "_s + display_name(ctx_.nom_profil);
+    l << u'\t' + ctx_.legende_profils + u" : "_s + nom_texte(ctx_.nom_profil);
     l << tirets(142, u'-');
     l << QString();
 }
@@ -207,9 +208,20 @@ void GenerateurListe::entete_html()
 
 QString GenerateurListe::ligne_album(const QString& nom, double octets) const
 {
-    const QString taille =
-        u"  ("_s + format_two_decimals(octets * kMo, ctx_.locale) + u' ' + msg_.str_mo + u')';
-    return opt_.html ? html_escape(nom) + taille : kIndent + display_name(nom) + taille;
+    QString line;
+    line.reserve(kIndent.size() + nom.size() + 32);
+    if (opt_.html) {
+        line += html_escape(nom);
+    } else {
+        line += kIndent;
+        line += nom_texte(nom);
+    }
+    line += u"  ("_s;
+    line += format_mo_(octets);
+    line += u' ';
+    line += msg_.str_mo;
+    line += u')';
+    return line;
 }
 
 QString GenerateurListe::ligne_album_cd(const CdAlbum& a, const QString& cd) const
@@ -218,13 +230,11 @@ QString GenerateurListe::ligne_album_cd(const CdAlbum& a, const QString& cd) con
     if (a.chemin.startsWith(u'>'))
         return ligne_album(nom, double(octets_album_cd(a, ctx_.locale)));
     if (!opt_.html)
-        return kIndent + display_name(nom);
-    const QString taille =
-        opt_.show_size
-            ? u"  ("_s +
-                  format_two_decimals(double(octets_album_cd(a, ctx_.locale)) * kMo, ctx_.locale) +
-                  u' ' + msg_.str_mo + u')'
-            : QString();
+        return kIndent + nom_texte(nom);
+    const QString taille = opt_.show_size
+                               ? u"  ("_s + format_mo_(double(octets_album_cd(a, ctx_.locale))) +
+                                     u' ' + msg_.str_mo + u')'
+                               : QString();
     const QString dossier = u"sauv/"_s + html_url_part(cd) + u'/';
     const QString lien = opt_.lien_img_normale
                              ? u"<a href='"_s + dossier + html_url_part(a.cover) + u"'>"_s
@@ -264,7 +274,9 @@ QStringList GenerateurListe::lignes_de_la_serie(const QString& sources)
             if (src.endsWith(QStringLiteral(".bdlst"))) {
                 lignes_catalogue(src);
             } else {
-                for (const ScannedAlbum& a : ScanAlbums(src, ctx_.scan_options))
+                const std::vector<ScannedAlbum> albums = ScanAlbums(src, ctx_.scan_options);
+                lignes_albums.reserve(lignes_albums.size() + qsizetype(albums.size()));
+                for (const ScannedAlbum& a : albums)
                     lignes_albums << ligne_album(a.name, a.bytes);
             }
         } catch (const std::exception&) {
@@ -311,7 +323,7 @@ void GenerateurListe::liste_texte()
                 parties_serie(it, opt_, u' ' + msg_.str_nb_album, u' ' + msg_.str_nb_albums, false);
             if (!opt_.series_only)
                 lignes_listing << QString() << tirets(96, u'/');
-            lignes_listing << u"   "_s + display_name(it.caption) + p.taille + p.nombre;
+            lignes_listing << u"   "_s + nom_texte(it.caption) + p.taille + p.nombre;
             if (!opt_.series_only)
                 lignes_listing << tirets(96, u'/');
             jauge(int(i * 100 / n));
@@ -543,7 +555,7 @@ void GenerateurListe::liste_cds()
         } else {
             l << QString() << tirets(96, u'/');
             ligne_cd = l.size();
-            l << u"   "_s + display_name(cd);
+            l << u"   "_s + nom_texte(cd);
             l << tirets(96, u'/');
         }
         bdlst_courant = fichier;
@@ -572,7 +584,7 @@ void GenerateurListe::liste_cds()
                              u"</font></div><br></td></tr><tr bgcolor=\""_s + couleur +
                              u"\"><td colspan=\""_s + n + u"\"><blockquote><table>"_s;
                 } else {
-                    l << u" + "_s + display_name(series_cd[t]) +
+                    l << u" + "_s + nom_texte(series_cd[t]) +
                              (S.isEmpty() ? QString() : u" ("_s + S + u')');
                 }
                 lignes_albums.clear();

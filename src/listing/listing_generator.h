@@ -2,6 +2,7 @@
 #include "catalogue/album_scan.h"
 #include "i18n/message_table.h"
 #include "listing/cd_catalogues.h"
+#include "listing/format_mo.h"
 #include "listing/options_liste.h"
 #include "platform/list_model.h"
 
@@ -80,6 +81,7 @@ private:
     const ContexteListe& ctx_;
     const MessageTable& msg_;
     const ListingOptions& opt_;
+    FormatMo format_mo_;
     QString serie_courante;
     QStringList lignes_albums;
     QString bdlst_courant;

@@ -41,21 +41,48 @@ void trier_lignes_selection(QStringList& lines)
 
 void trier_lignes(QStringList& lines)
 {
-    if (lines.size() < 2)
+    const qsizetype n = lines.size();
+    if (n < 2)
         return;
-    std::vector<QByteArray> keys;
-    keys.reserve(size_t(lines.size()));
+    // The lower-cased UTF-8 bytes of every line, one after the other (the
+    // buffers are kept between calls: a listing sorts thousands of short
+    // runs).
+    thread_local std::vector<unsigned char> bytes;
+    thread_local std::vector<size_t> start;
+    thread_local std::vector<quint16> ranked;
+    thread_local std::vector<qsizetype> order;
+    bytes.clear();
+    start.assign(static_cast<size_t>(n) + 1, 0);
     std::array<bool, 256> present{};
-    for (const QString& l : lines) {
-        keys.push_back(sort_bytes(l));
-        if (keys.back().isEmpty()) {
+    for (qsizetype i = 0; i < n; ++i) {
+        start[size_t(i)] = bytes.size();
+        const QString& l = lines[i];
+        bool ascii = true;
+        for (QChar c : l)
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii) {
+            for (QChar c : l) {
+                unsigned char b = static_cast<unsigned char>(c.unicode());
+                if (b >= 'A' && b <= 'Z')
+                    b = static_cast<unsigned char>(b + 32);
+                bytes.push_back(b);
+            }
+        } else {
+            const QByteArray k = sort_bytes(l);
+            bytes.insert(bytes.end(), k.begin(), k.end());
+        }
+        if (bytes.size() == start[size_t(i)]) {
             // An empty text is equal to every other one.
             trier_lignes_selection(lines);
             return;
         }
-        for (char c : keys.back())
-            present[static_cast<unsigned char>(c)] = true;
     }
+    start[size_t(n)] = bytes.size();
+    for (unsigned char b : bytes)
+        present[b] = true;
     const bool dot = present['.'];
     if ((present['_'] && present['/']) || (dot && present['+'] && present[','])) {
         trier_lignes_selection(lines);
@@ -71,24 +98,37 @@ void trier_lignes(QStringList& lines)
     rank['_'] = rank['/'];
     if (dot)
         rank['.'] = present['+'] ? quint16(rank['+'] - 1) : quint16(rank['-'] - 1);
-    std::vector<std::vector<quint16>> ranked;
-    ranked.reserve(keys.size());
-    for (const QByteArray& k : keys) {
-        std::vector<quint16> r;
-        r.reserve(size_t(k.size()));
-        for (char c : k)
-            r.push_back(rank[static_cast<unsigned char>(c)]);
-        ranked.push_back(std::move(r));
-    }
-    std::vector<qsizetype> order(keys.size());
+    ranked.resize(bytes.size());
+    for (size_t k = 0; k < bytes.size(); ++k)
+        ranked[k] = rank[bytes[k]];
+    order.resize(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&ranked](qsizetype a, qsizetype b) {
-        return ranked[size_t(a)] < ranked[size_t(b)];
-    });
+    const quint16* r = ranked.data();
+    const size_t* st = start.data();
+    const auto before = [r, st](qsizetype a, qsizetype b) {
+        return std::lexicographical_compare(r + st[a], r + st[a + 1], r + st[b], r + st[b + 1]);
+    };
+    if (n <= 24) {
+        // Short runs: a stable insertion sort, without the merge buffer.
+        for (size_t i = 1; i < order.size(); ++i) {
+            const qsizetype v = order[i];
+            size_t j = i;
+            for (; j > 0 && before(v, order[j - 1]); --j)
+                order[j] = order[j - 1];
+            order[j] = v;
+        }
+    } else {
+        std::stable_sort(order.begin(), order.end(), before);
+    }
+    bool same = true;
+    for (qsizetype i = 0; i < n && same; ++i)
+        same = order[size_t(i)] == i;
+    if (same)
+        return;
     QStringList out;
-    out.reserve(lines.size());
+    out.reserve(n);
     for (qsizetype i : order)
-        out.append(lines[i]);
+        out.append(std::move(lines[i]));
     lines = std::move(out);
 }
 

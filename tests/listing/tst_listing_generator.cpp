@@ -1,7 +1,9 @@
 #include "listing_fixture.h"
 
 #include "fixture_writers.h"
+#include "listing/format_mo.h"
 #include "listing/html_escape.h"
+#include "platform/number_format.h"
 #include "listing/listing_generator.h"
 #include "listing/listing_sort.h"
 
@@ -408,6 +410,22 @@ private slots:
         GenerateurListe g2(l.context(o));
         g2.generer();
         QVERIFY(!g2.lignes_listing.join(u'\n').contains(QStringLiteral("flocon")));
+    }
+
+    void sizes_written_as_the_locale_writes_them()
+    {
+        // Whole byte counts take an integer road; it must give the locale's text.
+        QRandomGenerator rnd(11);
+        QList<double> values{0,       1,       131072, 131072 * 3, 5242, 5243,
+                             1048575, 1048576, 1e12,   9.5e13,     1.5};
+        for (int i = 0; i < 3000; ++i)
+            values << double(rnd.bounded(qint64(1) << (8 + i % 36)));
+        for (const QLocale& loc : {QLocale::c(), QLocale(QLocale::French), QLocale(QLocale::German),
+                                   QLocale(QLocale::English, QLocale::India)}) {
+            const FormatMo f(loc);
+            for (double v : values)
+                QCOMPARE(f(v), format_two_decimals(v / 1048576.0, loc));
+        }
     }
 
     void lines_sort_like_the_selection_sort()
