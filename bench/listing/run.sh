@@ -24,12 +24,25 @@ out="$work/listing-thumbs"
 mkdir -p "$out"
 files=$(ls "$covers"/*.jpg | tr '\n' ' ')
 export VIPS_CONCURRENCY=1
+# Each run makes 1 000 thumbnails (over ten seconds): fewer runs than
+# median_ratio's.
+thumbs_ratio() {
+  local name=$1 ours=$2 peer=$3 json
+  json=$(mktemp)
+  hyperfine -N --style none --warmup 1 --runs 3 --export-json "$json" -n ours "$ours" -n peer "$peer" >/dev/null
+  /usr/bin/python3 - "$json" "$name" <<'PY'
+import json, sys
+r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
+o, p = r["ours"]["median"], r["peer"]["median"]
+print(f"{sys.argv[2]}: ours {o:.2f} s, peer {p:.2f} s, ratio {o/p:.2f}")
+PY
+  rm -f "$json"
+}
 for mode in fast quality; do
   flag=""
   [ "$mode" = quality ] && flag="--quality"
-  median_ratio "thumbnails of 1000 covers, $mode resampling, vs vipsthumbnail" \
+  thumbs_ratio "thumbnails of 1000 covers, $mode resampling, vs vipsthumbnail" \
     "$bench thumbs $covers $out $flag" \
-    "vipsthumbnail --size 100x -o $out/tn_%s.jpg[Q=90] $files" \
-    --warmup 1 --runs 5
+    "vipsthumbnail --size 100x -o $out/tn_%s.jpg[Q=90] $files"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

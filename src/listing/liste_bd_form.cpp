@@ -41,6 +41,8 @@ TListe_bd::TListe_bd(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
     init_window(this, "Liste_bd", t("Liste des bds"), 760, 540);
+    if (parent)
+        setWindowIcon(parent->windowIcon());
     FormCreate();
 }
 

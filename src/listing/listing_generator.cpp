@@ -465,7 +465,7 @@ int GenerateurListe::miniatures_a_faire(const QString& cd) const
         names.insert(e.name.toStdString());
     int n = 0;
     for (const DirCache::Entry& e : entries)
-        if (!e.name.startsWith("tn_") && !names.count("tn_" + e.name.toStdString()))
+        if (!e.folder && !e.name.startsWith("tn_") && !names.count("tn_" + e.name.toStdString()))
             ++n;
     return n;
 }
@@ -480,7 +480,7 @@ void GenerateurListe::faire_miniatures(const QString& cd, int total)
         names.insert(e.name.toStdString());
     std::vector<QString> todo;
     for (const DirCache::Entry& e : entries)
-        if (!e.name.startsWith("tn_") && !names.count("tn_" + e.name.toStdString()))
+        if (!e.folder && !e.name.startsWith("tn_") && !names.count("tn_" + e.name.toStdString()))
             todo.push_back(path_from_fs(e.name));
     const int L = int(todo.size());
     const int g0 = position_jauge_;
