@@ -121,8 +121,8 @@ function ColorOver_td_Menu() {
 
 } // namespace
 
-GenerateurListe::GenerateurListe(const ContexteListe& ctx)
-    : ctx_(ctx), msg_(*ctx.messages), opt_(ctx.options), format_mo_(ctx.locale)
+GenerateurListe::GenerateurListe(ContexteListe ctx)
+    : ctx_(std::move(ctx)), msg_(*ctx_.messages), opt_(ctx_.options), format_mo_(ctx_.locale)
 {
 }
 

@@ -45,7 +45,7 @@ struct ContexteListe
 class GenerateurListe
 {
 public:
-    explicit GenerateurListe(const ContexteListe& ctx);
+    explicit GenerateurListe(ContexteListe ctx);
 
     // Runs the generation; the lines are in lignes_listing afterwards.
     void generer();
@@ -78,7 +78,7 @@ private:
     QString esc(const QString& name) const;
     void jauge(int position);
 
-    const ContexteListe& ctx_;
+    const ContexteListe ctx_; // a copy: the lists it holds are shared, not copied
     const MessageTable& msg_;
     const ListingOptions& opt_;
     FormatMo format_mo_;
