@@ -9,6 +9,7 @@
 #include "desktop/ligne_commande_form.h"
 #include "listing/liste_bd_form.h"
 #include "listing/option_liste_form.h"
+#include "listing/relier_listing_form.h"
 #include "platform/fs_path.h"
 #include "platform/shutdown_signals.h"
 #include "prefs/font_dialogue_form.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     relier_scan_cds(scan_cds, main_window);
     TLigne_Commande ligne_commande(&main_window);
     Toption_liste option_liste(&main_window);
+    relier_listing(main_window, liste_bd, option_liste);
     Tmxz_alternative alternative(&main_window);
     TFontDialogue font_dialogue(&main_window);
 

@@ -12,7 +12,7 @@ namespace mxz {
 struct ScannedAlbum
 {
     QString caption;   // what the album list shows
-    QString name;      // what a listing line shows (same text)
+    QString name;      // what a listing line shows (an archive keeps all but its last extension)
     double bytes = 0;  // its size; pack members share their archive's size evenly
     QString locator;   // decoded: a path, a folder path ending "/", or ">" + pack + "|" + page
     int image = 0;     // 0 album, 2 pack member

@@ -1,15 +1,94 @@
 #pragma once
 #include "app/window_shell.h"
+#include "listing/listing_generator.h"
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPrinter;
+class QProgressBar;
+class QRadioButton;
+class QTabWidget;
+class QTextBrowser;
+class QToolBar;
 
 namespace mxz {
 
+// The listing window: the listing of the library or of the recorded CDs,
+// generated anew at each showing, as text (TXT tab, editable) and, for an
+// HTML listing, rendered (HTML tab).  It saves the listing (an HTML one
+// with copies of its pictures), prints it, copies, selects and finds text
+// and changes the font.
 class TListe_bd : public QDialog
 {
+    Q_OBJECT
 public:
-    explicit TListe_bd(QWidget* parent = nullptr) : QDialog(parent, Qt::Dialog)
-    {
-        init_window(this, "Liste_bd", QString::fromUtf8("Liste des bds"), 760, 540);
-    }
+    explicit TListe_bd(QWidget* parent = nullptr);
+
+    // Where a listing's inputs come from (the main window's lists, the
+    // options window), and the program's home folder.
+    std::function<ContexteListe()> contexte;
+    QString dossier_maison;
+    // Shows a message (text, caption); a message box unless replaced.
+    std::function<void(const QString&, const QString&)> message;
+    // Asks for the file to save to; empty cancels.  A save dialog unless replaced.
+    std::function<QString(const QString& filter, const QString& suffix)> demander_fichier;
+
+    // --- components ---
+    QToolBar* ToolBar = nullptr;
+    QTabWidget* Table = nullptr;
+    QWidget* TXT = nullptr;
+    QWidget* HTML = nullptr;
+    QPlainTextEdit* Edit_Liste = nullptr;
+    QTextBrowser* Navigateur = nullptr;
+    QProgressBar* Liste_gauge = nullptr;
+    QMenu* Liste_Menu = nullptr;
+    QDialog* Find = nullptr;
+    QLineEdit* find_texte = nullptr;
+    QCheckBox* find_casse = nullptr;
+    QRadioButton* find_haut = nullptr;
+
+    // --- handlers ---
+    void FormActivate();
+    void TableChange();
+    void Enregistrersous1Click();
+    void Imprimer1Click();
+    void Copier1Click();
+    void Slectionnertout1Click();
+    void Police1Click();
+    void Remplacer1Click();
+    void FindFind();
+    void Quitter1Click();
+
+    // Saves the listing to file as Enregistrersous1Click does once a file
+    // is chosen.  False (and a message) when the listing could not be written.
+    bool enregistrer(const QString& file);
+    // Prints the listing's text on a printer already set up.
+    void imprimer(QPrinter& printer);
+    // The job title of a printout.
+    QString titre_impression() const;
+    // The text of the TXT tab, exactly (non-breaking blanks kept).
+    QString texte() const;
+
+    // What the last generation used and made.
+    const ListingOptions& options() const { return options_; }
+    const QStringList& noms_tries() const { return noms_tries_; }
+    int miniatures_faites() const { return miniatures_faites_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void FormCreate();
+    QAction* action(const char* name, const char* text, const QKeySequence& key = {});
+
+    ListingOptions options_;
+    QStringList noms_tries_;
+    int miniatures_faites_ = 0;
 };
 
 } // namespace mxz

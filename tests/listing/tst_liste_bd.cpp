@@ -1,0 +1,349 @@
+#include "listing_fixture.h"
+
+#include "fixture_writers.h"
+#include "listing/liste_bd_form.h"
+#include "listing/listing_pictures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+
+using namespace mxz;
+using namespace Qt::StringLiterals;
+using listing_fixture::Library;
+
+namespace {
+
+QStringList files_below(const QString& root)
+{
+    return fixtures::tree(root);
+}
+
+// A listing window over a fixture library, its messages recorded.
+struct Window
+{
+    Library lib;
+    TListe_bd w;
+    ListingOptions options;
+    QStringList messages;
+    QString chosen;
+    QString filter_asked;
+
+    Window()
+    {
+        lib.make_library();
+        lib.make_cd();
+        for (const QString& n : images_listing())
+            listing_fixture::write(lib.home() + u"img/"_s + n, QByteArray("picture"));
+        w.dossier_maison = lib.home();
+        w.contexte = [this] {
+            ContexteListe c = lib.context(options);
+            c.series = lib.library_series();
+            return c;
+        };
+        w.message = [this](const QString& text, const QString& caption) {
+            messages << caption + u": "_s + text;
+        };
+        w.demander_fichier = [this](const QString& filter, const QString&) {
+            filter_asked = filter;
+            return chosen;
+        };
+    }
+};
+
+} // namespace
+
+class TestListeBd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void text_listing_in_the_txt_tab()
+    {
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        QCOMPARE(t.w.Table->currentIndex(), 0);
+        QVERIFY(!t.w.Table->isTabVisible(1));
+        const QString text = t.w.texte();
+        QVERIFY(text.contains(u"\n   Lune  (7.50 Mo - 4 Albums )\n"_s));
+        QVERIFY(text.contains(u"        |-> Lune.part1  (1.50 Mo)"_s));
+        QCOMPARE(t.w.Edit_Liste->textCursor().position(), 0);
+        QVERIFY(!t.w.Edit_Liste->textCursor().hasSelection());
+        QVERIFY(!t.w.Liste_gauge->isVisible());
+        QVERIFY(!QFile::exists(t.lib.home() + u"~tmp.html"_s)); // no preview without a tab switch
+    }
+
+    void html_preview_rewritten_at_each_switch()
+    {
+        Window t;
+        t.w.show();
+        QCOMPARE(t.w.Table->currentIndex(), 0);
+        QVERIFY(t.w.Table->isTabVisible(1));
+        const QString preview = t.lib.home() + u"~tmp.html"_s;
+        QVERIFY(!QFile::exists(preview));
+        t.w.Table->setCurrentIndex(1);
+        QFile f(preview);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), t.w.texte());
+        f.close();
+        QCOMPARE(t.w.Navigateur->source(), QUrl::fromLocalFile(preview));
+        QVERIFY(t.w.Navigateur->toPlainText().simplified().contains(u"Lune 01 (2.00 Mo)"_s));
+        // Edits of the text are what the preview shows.
+        t.w.Table->setCurrentIndex(0);
+        t.w.Edit_Liste->setPlainText(u"<html><body>Retouche</body></html>"_s);
+        t.w.Table->setCurrentIndex(1);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("<html><body>Retouche</body></html>"));
+        QVERIFY(t.w.Navigateur->toPlainText().contains(u"Retouche"_s));
+    }
+
+    void save_text_writes_the_file_only()
+    {
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        QTemporaryDir out;
+        t.chosen = out.path() + u"/liste.txt"_s;
+        t.w.Enregistrersous1Click();
+        QCOMPARE(t.filter_asked, u"Fichier Texte (*.txt)"_s);
+        QCOMPARE(files_below(out.path()), QStringList{u"liste.txt"_s});
+        QFile f(t.chosen);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), t.w.texte());
+        // Cancelling writes nothing.
+        t.chosen.clear();
+        t.w.Enregistrersous1Click();
+        QCOMPARE(files_below(out.path()).size(), 1);
+    }
+
+    void save_html_copies_its_pictures_data()
+    {
+        QTest::addColumn<bool>("miniatures");
+        QTest::addColumn<bool>("links");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList img{u"img/Banniere.jpg"_s, u"img/blue_tray.jpg"_s, u"img/flocon.gif"_s,
+                              u"img/fond.jpg"_s, u"img/red_tray.jpg"_s};
+        QTest::newRow("plain") << false << false << (img + QStringList{u"liste.html"_s});
+        QTest::newRow("thumbnails")
+            << true << false
+            << (img + QStringList{u"liste.html"_s, u"sauv/MonCd/tn_0000001.jpg"_s,
+                                  u"sauv/MonCd/tn_0000002.jpg"_s});
+        QTest::newRow("thumbnails and covers")
+            << true << true
+            << (img + QStringList{u"liste.html"_s, u"sauv/MonCd/0000001.jpg"_s,
+                                  u"sauv/MonCd/0000002.jpg"_s, u"sauv/MonCd/tn_0000001.jpg"_s,
+                                  u"sauv/MonCd/tn_0000002.jpg"_s});
+    }
+
+    void save_html_copies_its_pictures()
+    {
+        QFETCH(bool, miniatures);
+        QFETCH(bool, links);
+        QFETCH(QStringList, expected);
+        Window t;
+        for (const char* c : {"0000001.jpg", "0000002.jpg"})
+            listing_fixture::write(t.lib.home() + u"sauv/MonCd/"_s + QLatin1StringView(c),
+                                   fixtures::jpeg(30, 40, Qt::green));
+        t.options.miniatures = miniatures;
+        t.options.cd_only = miniatures;
+        t.options.lien_img_normale = links;
+        t.w.show();
+        QCOMPARE(t.w.miniatures_faites(), miniatures ? 2 : 0);
+        QTemporaryDir out;
+        t.chosen = out.path() + u"/liste.html"_s;
+        t.w.Enregistrersous1Click();
+        QCOMPARE(t.filter_asked, u"Fichier Html (*.html)"_s);
+        QCOMPARE(files_below(out.path()), expected);
+        QVERIFY(t.messages.isEmpty());
+    }
+
+    void unwritable_save_says_so_and_keeps_the_target()
+    {
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        QTemporaryDir out;
+        // A folder stands where the file should go: it cannot be replaced.
+        QVERIFY(QDir().mkpath(out.path() + u"/liste.txt/keep"_s));
+        QVERIFY(!t.w.enregistrer(out.path() + u"/liste.txt"_s));
+        QCOMPARE(t.messages.size(), 1);
+        QVERIFY(t.messages.front().startsWith(
+            QString::fromUtf8("Erreur: Impossible d'écrire sur le disque local")));
+        QVERIFY(QFileInfo(out.path() + u"/liste.txt/keep"_s).isDir());
+        // A folder that cannot be made (a file in the way).
+        listing_fixture::write(out.path() + u"/plain"_s, "x");
+        QVERIFY(!t.w.enregistrer(out.path() + u"/plain/liste.txt"_s));
+        QCOMPARE(t.messages.size(), 2);
+    }
+
+    void find_goes_forward_then_reports_the_end()
+    {
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        t.w.Remplacer1Click();
+        QVERIFY(t.w.Find->isVisible());
+        t.w.find_texte->setText(u"LUNE 0"_s);
+        const QString text = t.w.texte();
+        qsizetype from = 0;
+        for (int i = 0; i < 3; ++i) {
+            t.w.FindFind();
+            const qsizetype at = text.indexOf(u"Lune 0"_s, from);
+            QCOMPARE(t.w.Edit_Liste->textCursor().selectionStart(), int(at));
+            QCOMPARE(t.w.Edit_Liste->textCursor().selectedText(), text.mid(at, 6));
+            from = at + 6;
+        }
+        t.w.FindFind();
+        QCOMPARE(t.messages, QStringList{u"Info: Fin du document atteinte"_s});
+        QCOMPARE(t.w.Edit_Liste->textCursor().selectionStart(), int(from - 6)); // kept
+
+        // With the case kept, "LUNE 0" is not in the text.
+        t.w.find_casse->setChecked(true);
+        t.w.Edit_Liste->moveCursor(QTextCursor::Start);
+        t.w.FindFind();
+        QCOMPARE(t.messages.size(), 2);
+    }
+
+    void copy_select_all()
+    {
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        t.w.Slectionnertout1Click();
+        t.w.Copier1Click();
+        QCOMPARE(QApplication::clipboard()->text(), t.w.Edit_Liste->toPlainText());
+    }
+
+    void print_to_pdf()
+    {
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+            QSKIP("pdftotext is not installed");
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        QTemporaryDir out;
+        const QString pdf = out.path() + u"/liste.pdf"_s;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        t.w.imprimer(printer);
+        QVERIFY(printer.docName().startsWith(u"MxzZuvariru Freeware v.3.1.2\n Le "_s));
+        QProcess p;
+        p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        QVERIFY(p.waitForFinished(60000));
+        // The text comes back with its runs of blanks made single.
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        QVERIFY2(text.contains(u"Lune (7.50 Mo - 4 Albums )"_s), qPrintable(text.left(2000)));
+        QVERIFY(text.contains(u"|-> Soleil (0.25 Mo)"_s));
+        p.start(u"pdfinfo"_s, {pdf});
+        if (p.waitForFinished(60000) && p.exitCode() == 0)
+            QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
+                        .contains(u"MxzZuvariru Freeware v.3.1.2"_s));
+    }
+
+    void saved_html_renders_in_a_browser()
+    {
+        QString chromium;
+        for (const char* name : {"chromium", "chromium-browser", "google-chrome"})
+            if (chromium.isEmpty())
+                chromium = QStandardPaths::findExecutable(QLatin1StringView(name));
+        if (chromium.isEmpty())
+            QSKIP("chromium is not installed");
+        Window t;
+        // The real pictures instead of the placeholders.
+        for (const QString& n : images_listing()) {
+            QFile::remove(t.lib.home() + u"img/"_s + n);
+            QVERIFY(QFile::copy(QStringLiteral(MXZ_SOURCE_DIR "/data/img/") + n,
+                                t.lib.home() + u"img/"_s + n));
+        }
+        for (const char* c : {"0000001.jpg", "0000002.jpg"})
+            listing_fixture::write(t.lib.home() + u"sauv/MonCd/"_s + QLatin1StringView(c),
+                                   fixtures::jpeg(30, 40, Qt::green));
+        t.options.miniatures = true;
+        t.options.cd_only = true;
+        t.w.show();
+        QTemporaryDir out;
+        // Append a check that reports the broken pictures into the page.
+        t.w.Edit_Liste->appendPlainText(
+            u"<script>window.onload=function(){var bad=0;for(var i=0;i<document.images.length;++i)"
+            u"{var m=document.images[i];if(!m.complete||m.naturalWidth==0)++bad;}"
+            u"document.title='images:'+document.images.length+' broken:'+bad;};</script>"_s);
+        QVERIFY(t.w.enregistrer(out.path() + u"/liste.html"_s));
+        QProcess p;
+        p.start(chromium, {u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s,
+                           u"--virtual-time-budget=3000"_s, u"--dump-dom"_s,
+                           QUrl::fromLocalFile(out.path() + u"/liste.html"_s).toString()});
+        QVERIFY(p.waitForFinished(120000));
+        const QString dom = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(dom.contains(u" broken:0</title>"_s), qPrintable(dom.left(500)));
+        QVERIFY(!dom.contains(u"images:0 "_s));
+        QVERIFY(dom.contains(u"Lune"_s) && dom.contains(u"Soleil"_s));
+    }
+
+    void tool_writes_what_the_window_shows()
+    {
+        Window t;
+        listing_fixture::write(t.lib.home() + u"mxzzuvariru.ini"_s,
+                               (u"[config]\nmxz=Maison?0?0?"_s + t.lib.lib() +
+                                u"\nactiveprofil=0\n"
+                                u"[langue]\nlangue=francais\n"_s)
+                                   .toUtf8());
+        QTemporaryDir out;
+        QProcess p;
+        p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p.start(QStringLiteral(MXZ_TOOL), {u"listing"_s, u"--home"_s, t.lib.home(), u"--html"_s,
+                                           u"--no-count"_s, out.path() + u"/l.html"_s});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QFile f(out.path() + u"/l.html"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        QVERIFY(html.contains(u"charset=utf-8"_s));
+        QVERIFY(html.contains(u"&quot;maison&quot;"_s));
+        QVERIFY(html.contains(u"<font color=\"#FFFFFF\">Lune  (7.50 Mo ) &nbsp; </font>"_s));
+        QVERIFY(html.contains(u"<td width=20></td><td>Lune.part1  (1.50 Mo)</td>"_s));
+        QVERIFY(html.endsWith(u"</div></body></html>"_s));
+        QVERIFY(QFile::exists(out.path() + u"/img/Banniere.jpg"_s));
+        QVERIFY(!QFile::exists(out.path() + u"/sauv"_s));
+
+        // The window, with the same options, shows the same lines but for
+        // the date and time.
+        t.options.show_nb = false;
+        t.w.show();
+        QStringList a = html.split(u'\n'), b = t.w.texte().split(u'\n');
+        QCOMPARE(a.size(), b.size());
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!a[i].contains(u" - "_s) || !a[i].endsWith(u"<br><br>"_s))
+                QCOMPARE(a[i], b[i]);
+    }
+
+    void listing_pictures_completed_when_missing()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.path() + u"/home/img/"_s;
+        listing_fixture::write(home + u"fond.jpg"_s, "mine");
+        QCOMPARE(completer_images_listing(
+                     home, {dir.path() + u"/none"_s, QStringLiteral(MXZ_SOURCE_DIR "/data/img")}),
+                 4);
+        QFile f(home + u"fond.jpg"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("mine"));
+        QVERIFY(QImage(home + u"Banniere.jpg"_s).width() > 0);
+        QVERIFY(QFile::exists(home + u"flocon.gif"_s));
+        QCOMPARE(completer_images_listing(home, {QStringLiteral(MXZ_SOURCE_DIR "/data/img")}), 0);
+    }
+};
+
+QTEST_MAIN(TestListeBd)
+#include "tst_liste_bd.moc"

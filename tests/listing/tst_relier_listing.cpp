@@ -1,0 +1,64 @@
+#include "listing_fixture.h"
+
+#include "app/main_form.h"
+#include "listing/liste_bd_form.h"
+#include "listing/option_liste_form.h"
+#include "listing/relier_listing_form.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace mxz;
+using namespace Qt::StringLiterals;
+
+class TestRelierListing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void main_window_commands_open_the_listing_windows()
+    {
+        listing_fixture::Library l;
+        l.make_library();
+        listing_fixture::write(l.home() + u"mxzzuvariru.ini"_s,
+                               (u"[config]\nmxz=Maison?0?0?"_s + l.lib() + u"\n"_s).toUtf8());
+        TMxz_Viewer w(HomeFolder(l.home()), QString());
+        TListe_bd liste(&w);
+        Toption_liste options(&w);
+        relier_listing(w, liste, options);
+        QSignalSpy ready(&w, &TMxz_Viewer::demarrage_termine);
+        w.show_at_start();
+        QVERIFY(ready.wait(10000));
+        QCOMPARE(w.catalogue().series().count(), 2);
+        const int albums_before = w.catalogue().albums().count();
+
+        // The options window opens modally; text format chosen there.
+        bool options_seen = false;
+        QTimer::singleShot(0, &options, [&] {
+            options_seen = options.isVisible();
+            options.findChild<QAbstractButton*>(u"text"_s)->click();
+            options.close();
+        });
+        w.action("Listecondense1")->trigger();
+        QVERIFY(options_seen);
+
+        QString listed;
+        QTimer::singleShot(0, &liste, [&] {
+            listed = liste.texte();
+            liste.Quitter1Click();
+        });
+        w.action("ListerlesBds1")->trigger();
+        QVERIFY2(listed.contains(u"\tProfils : Maison\n"_s), qPrintable(listed.left(800)));
+        QVERIFY(listed.contains(u"   Lune  ("_s));
+        QVERIFY(listed.contains(u"        |-> Lune.part1  ("_s));
+        QVERIFY(listed.contains(u"\t2 "_s)); // the status-bar totals close the listing
+        QCOMPARE(w.catalogue().albums().count(), albums_before);
+    }
+};
+
+QTEST_MAIN(TestRelierListing)
+#include "tst_relier_listing.moc"
