@@ -1,6 +1,7 @@
 #include "about/apropos_form.h"
 #include "about/infos_form.h"
 #include "app/application_names.h"
+#include "app/command_line.h"
 #include "app/main_form.h"
 #include "catalogue/emplac_mxz_form.h"
 #include "cdarchive/scan_cds_form.h"
@@ -14,6 +15,9 @@
 #include "viewer/nfo_form.h"
 
 #include <QApplication>
+
+#include <cstdlib>
+#include <unistd.h>
 
 using namespace mxz;
 
@@ -29,7 +33,12 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << path_from_fs(argv[i]);
-    const QString file = args.size() == 1 ? args.front() : QString();
+    QString cwd;
+    if (char* here = ::getcwd(nullptr, 0)) {
+        cwd = path_from_fs(here);
+        std::free(here);
+    }
+    const QString file = command_line(args, cwd);
 
     const HomeFolder home = HomeFolder::for_executable(QCoreApplication::applicationFilePath());
     TMxz_Viewer main_window(home, file);
