@@ -6,6 +6,7 @@
 #include "catalogue/emplac_mxz_form.h"
 #include "cdarchive/scan_cds_form.h"
 #include "desktop/alternative_form.h"
+#include "desktop/file_associations.h"
 #include "desktop/ligne_commande_form.h"
 #include "listing/liste_bd_form.h"
 #include "listing/option_liste_form.h"
@@ -14,6 +15,7 @@
 #include "prefs/font_dialogue_form.h"
 #include "viewer/nfo_form.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <cstdlib>
@@ -41,6 +43,12 @@ int main(int argc, char** argv)
     const QString file = command_line(args, cwd);
 
     const HomeFolder home = HomeFolder::for_executable(QCoreApplication::applicationFilePath());
+    // The four file classes always point at this executable; a failure
+    // here never stops the start.
+    FileAssociations associations(FileAssociations::data_home_from_environment(),
+                                  FileAssociations::config_home_from_environment(),
+                                  QCoreApplication::applicationFilePath(), home.settings_file());
+    associations.enregistrer_classes();
     TMxz_Viewer main_window(home, file);
     // The long-lived windows, created once in this order.
     TEmplac_mxz emplac(main_window.catalogue(), main_window.messages, &main_window);
@@ -51,7 +59,9 @@ int main(int argc, char** argv)
     main_window.set_nfo(&nfo);
     TListe_bd liste_bd(&main_window);
     TScan_Cds scan_cds(&main_window);
-    TLigne_Commande ligne_commande(&main_window);
+    TLigne_Commande ligne_commande(associations, &main_window);
+    QObject::connect(main_window.action("Lignedecommande1"), &QAction::triggered, &ligne_commande,
+                     &QDialog::exec);
     Toption_liste option_liste(&main_window);
     Tmxz_alternative alternative(&main_window);
     TFontDialogue font_dialogue(&main_window);

@@ -224,11 +224,15 @@ private slots:
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", h.dir.filePath("xdg-data"));
+        env.insert("XDG_CONFIG_HOME", h.dir.filePath("xdg-config"));
         p.setProcessEnvironment(env);
         p.start(exe, {h.album()});
         QVERIFY(p.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(h.dir.filePath("home/tmp/p20.jpg")), 10000);
         QVERIFY(!QFile::exists(h.dir.filePath("home/mxzzuvariru0.bdlist")));
+        // The file classes are written at every start, this one too.
+        QVERIFY(QFile::exists(h.dir.filePath("xdg-data/applications/mxzzuvariru-zip.desktop")));
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
