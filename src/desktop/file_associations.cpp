@@ -52,7 +52,9 @@ QString xml_escape(QString s)
         .replace(u'"', QStringLiteral("&quot;"));
 }
 
-QByteArray mime_package()
+} // namespace
+
+QByteArray paquet_mime()
 {
     QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
@@ -70,6 +72,8 @@ QByteArray mime_package()
     x += "</mime-info>\n";
     return x;
 }
+
+namespace {
 
 // The first desktop id of an entry's value ("a.desktop;b.desktop;").
 QString premier_id(const QString& value)
@@ -255,7 +259,7 @@ bool FileAssociations::enregistrer_classes()
                                    QStringLiteral(".png"),
                                png, icon_changed);
     }
-    ok &= ecrire_si_change(mime_package_path(), mime_package(), mime_changed);
+    ok &= ecrire_si_change(mime_package_path(), paquet_mime(), mime_changed);
     // The helpers are optional: a desktop without them still reads the files.
     if (mime_changed) {
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));

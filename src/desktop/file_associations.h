@@ -28,6 +28,10 @@ QString type_mime(const QString& ext);
 // The twelve extensions.
 QStringList extensions_associables();
 
+// The MIME package declaring our own types (the program installs the same
+// file with itself).
+QByteArray paquet_mime();
+
 // The Exec value that starts `program` with one file, quoted as desktop
 // entries want it (and escaped once more as their string values are).
 QString exec_desktop(const QString& program);
