@@ -134,18 +134,8 @@ void AppSettings::write_all(IniFile& ini) const
     ini.write_string(u"lastBD", u"last_icon_string", last_icon_string);
     ini.write_string(u"lastBD", u"serie", last_serie);
     ini.write_string(u"lastBD", u"last_name", last_name);
-    if (viewer_read) {
-        ini.write_int(u"viewer", u"double_page", double_page ? 1 : 0);
-        ini.write_bool(u"viewer", u"elargir", elargir);
-        ini.write_int(u"viewer", u"lg_zoom", lg_zoom);
-        ini.write_int(u"viewer", u"rouge", rouge);
-        ini.write_int(u"viewer", u"vert", vert);
-        ini.write_int(u"viewer", u"bleu", bleu);
-        ini.write_int(u"viewer", u"rotation_90", rotation_90);
-        ini.write_int(u"viewer", u"duree_timer", duree_timer);
-        ini.write_bool(u"viewer", u"affnumpag", affnumpag);
-        ini.write_bool(u"viewer", u"lanczos", viewer_lanczos);
-    }
+    if (viewer_read)
+        write_viewer(ini);
     ini.write_int(u"screen", u"state", state);
     ini.write_int(u"screen", u"width", width);
     ini.write_int(u"screen", u"height", height);
@@ -164,6 +154,20 @@ void AppSettings::write_all(IniFile& ini) const
     ini.write_int(u"font", u"ListFontSize", list_font_size);
     ini.write_int(u"font", u"Charset", charset);
     ini.write_string(u"font", u"ListFontName", font_name);
+}
+
+void AppSettings::write_viewer(IniFile& ini) const
+{
+    ini.write_int(u"viewer", u"double_page", double_page ? 1 : 0);
+    ini.write_bool(u"viewer", u"elargir", elargir);
+    ini.write_int(u"viewer", u"lg_zoom", lg_zoom);
+    ini.write_int(u"viewer", u"rouge", rouge);
+    ini.write_int(u"viewer", u"vert", vert);
+    ini.write_int(u"viewer", u"bleu", bleu);
+    ini.write_int(u"viewer", u"rotation_90", rotation_90);
+    ini.write_int(u"viewer", u"duree_timer", duree_timer);
+    ini.write_bool(u"viewer", u"affnumpag", affnumpag);
+    ini.write_bool(u"viewer", u"lanczos", viewer_lanczos);
 }
 
 } // namespace mxz

@@ -76,6 +76,8 @@ struct AppSettings
     // Exit: every key, in the order the file has always had them (the
     // Profiles and the viewer's keys only when this run read them).
     void write_all(IniFile& ini) const;
+    // The viewer's keys alone (a run started with a file writes only these).
+    void write_viewer(IniFile& ini) const;
 };
 
 } // namespace mxz

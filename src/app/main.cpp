@@ -1,11 +1,13 @@
 #include "about/apropos_form.h"
 #include "about/infos_form.h"
 #include "app/application_names.h"
+#include "app/command_line.h"
 #include "app/main_form.h"
 #include "catalogue/emplac_mxz_form.h"
 #include "catalogue/profiles_editor.h"
 #include "cdarchive/scan_cds_form.h"
 #include "desktop/alternative_form.h"
+#include "desktop/file_associations.h"
 #include "desktop/ligne_commande_form.h"
 #include "listing/liste_bd_form.h"
 #include "listing/option_liste_form.h"
@@ -15,7 +17,11 @@
 #include "prefs/font_dialogue_form.h"
 #include "viewer/nfo_form.h"
 
+#include <QAction>
 #include <QApplication>
+
+#include <cstdlib>
+#include <unistd.h>
 
 using namespace mxz;
 
@@ -31,9 +37,20 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << path_from_fs(argv[i]);
-    const QString file = args.size() == 1 ? args.front() : QString();
+    QString cwd;
+    if (char* here = ::getcwd(nullptr, 0)) {
+        cwd = path_from_fs(here);
+        std::free(here);
+    }
+    const QString file = command_line(args, cwd);
 
     const HomeFolder home = HomeFolder::for_executable(QCoreApplication::applicationFilePath());
+    // The four file classes always point at this executable; a failure
+    // here never stops the start.
+    FileAssociations associations(FileAssociations::data_home_from_environment(),
+                                  FileAssociations::config_home_from_environment(),
+                                  QCoreApplication::applicationFilePath(), home.settings_file());
+    associations.enregistrer_classes();
     TMxz_Viewer main_window(home, file);
     // The long-lived windows, created once in this order.
     TEmplac_mxz emplac(main_window.catalogue(), main_window.messages, &main_window);
@@ -46,7 +63,9 @@ int main(int argc, char** argv)
     TScan_Cds scan_cds(ArchiveFolder(home.archive_folder()), main_window.cds(),
                        main_window.messages, lire_table_montage, &main_window);
     relier_scan_cds(scan_cds, main_window);
-    TLigne_Commande ligne_commande(&main_window);
+    TLigne_Commande ligne_commande(associations, &main_window);
+    QObject::connect(main_window.action("Lignedecommande1"), &QAction::triggered, &ligne_commande,
+                     &QDialog::exec);
     Toption_liste option_liste(&main_window);
     relier_listing(main_window, liste_bd, option_liste);
     Tmxz_alternative alternative(&main_window);

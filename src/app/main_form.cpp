@@ -16,6 +16,7 @@
 #include "platform/leftovers.h"
 #include "cdarchive/cd_resume.h"
 #include "platform/fs_path.h"
+#include "platform/name_order.h"
 #include "viewer/nfo_form.h"
 #include "viewer/visualisation_form.h"
 
@@ -469,7 +470,8 @@ bool TMxz_Viewer::event(QEvent* e)
 
 void TMxz_Viewer::FormActivate()
 {
-    if (visionneuse_ouverte)
+    // A start with a file leaves this window's settings unread.
+    if (visionneuse_ouverte || !fichier_argument.startsWith(u' '))
         return;
     if (!premier_demarrage) {
         if (visualisation)
@@ -735,6 +737,38 @@ void TMxz_Viewer::show_at_start()
     case 2: showMaximized(); break;
     default: show(); break;
     }
+    // The album opens once the event loop runs, so that closing the viewer
+    // (even from an error message shown while it opens) can end the program.
+    if (!fichier_argument.startsWith(u' ') && !fichier_argument.isEmpty())
+        QTimer::singleShot(0, this, [this] { TestDirectLaunch(); });
+}
+
+void TMxz_Viewer::TestDirectLaunch()
+{
+    if (fichier_argument.startsWith(u' ') || fichier_argument.isEmpty())
+        return;
+    choisir_album_recent();
+    action("Reprendrelalecture1")->setChecked(true);
+    premier_demarrage = false;
+    const QString locator = encoder_nom(fichier_argument);
+    if (locator == dernier_lu.dir) {
+        visualisation->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        reprendre_derniere_lecture();
+        if (!visualisation->isVisible()) {
+            // The album is gone (its message was shown): with no viewer to
+            // close, nothing else would end this run.
+            visualisation->hote.terminer();
+            return;
+        }
+        action("Reprendrelalecture1")->setChecked(true);
+        return;
+    }
+    dernier_lu.dir = locator;
+    dernier_lu.nom = QFileInfo(fichier_argument).completeBaseName();
+    dernier_lu.serie = ExtractLastRep(partie_dossier(fichier_argument));
+    dernier_lu.page = 0;
+    visualisation->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    visualisation->afficher();
 }
 
 void TMxz_Viewer::closeEvent(QCloseEvent* e)
@@ -1296,6 +1330,19 @@ void TMxz_Viewer::relier_visionneuse()
     };
     h.reessayer_plus_tard = [this] { timer->start(); };
     h.decocher_reprise = [this] { action("Reprendrelalecture1")->setChecked(false); };
+    // Closing a viewer started with a file: its keys alone are saved, and
+    // the program ends without the ordinary shutdown writing anything more.
+    h.ecrire_reglages = [this] {
+        IniFile ini(home_.settings_file());
+        settings.write_viewer(ini);
+        return ini.save();
+    };
+    h.terminer = [this] {
+        fermeture_en_cours = true;
+        effacer_dir(rep_travail);
+        hide();
+        QCoreApplication::quit();
+    };
     h.minimiser = [this] {
         visualisation->showMinimized();
     };

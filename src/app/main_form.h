@@ -161,6 +161,8 @@ public:
     void AideduViewer1Click();
     // Hands the viewer what it reads from this window.
     void relier_visionneuse();
+    // Start with a file: opens it at once in the viewer, kept on top.
+    void TestDirectLaunch();
 
     int serie_selectionnee() const;
     int album_selectionne() const;

@@ -1,15 +1,41 @@
 #pragma once
 #include "app/window_shell.h"
 
+#include <QMap>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
 namespace mxz {
 
+class FileAssociations;
+
+// "Association de fichiers": one box per album extension; "Valider" makes
+// the program the owner of every ticked extension and gives back every
+// unticked one it owns.
 class TLigne_Commande : public QDialog
 {
+    Q_OBJECT
 public:
-    explicit TLigne_Commande(QWidget* parent = nullptr) : QDialog(parent, fixed_dialog_flags())
-    {
-        init_window(this, "Ligne_Commande", QString::fromUtf8("Association de fichiers"), 420, 300);
-    }
+    explicit TLigne_Commande(FileAssociations& associations, QWidget* parent = nullptr);
+
+    QLabel* lb_title = nullptr;
+    QPushButton* Valider = nullptr;
+    QPushButton* Annuler = nullptr;
+    // The box of an extension ("zip", "cbz", ...).
+    QCheckBox* boite(const QString& ext) const { return boites_.value(ext); }
+
+    void FormActivate();
+    void ValiderClick();
+    void AnnulerClick();
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    FileAssociations& associations_;
+    QMap<QString, QCheckBox*> boites_;
 };
 
 } // namespace mxz

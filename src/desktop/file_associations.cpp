@@ -1,0 +1,337 @@
+#include "desktop/file_associations.h"
+
+#include "desktop/mime_apps_list.h"
+#include "platform/atomic_file.h"
+#include "platform/detached_process.h"
+#include "platform/fs_path.h"
+#include "platform/ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+// Resources of a static library are registered by name, outside any namespace.
+static void init_desktop_icons()
+{
+    Q_INIT_RESOURCE(desktop_icons);
+}
+
+namespace mxz {
+
+namespace {
+
+// Our own types, with their globs and the family icon their files show.
+struct OwnType
+{
+    const char* type;
+    const char* ext;
+    const char* comment;
+};
+const OwnType kOwnTypes[] = {
+    {"application/x-mxz", "mxz", "Mxz Zuvariru zip album"},
+    {"application/x-mxr", "mxr", "Mxz Zuvariru rar album"},
+    {"application/x-mxa", "mxa", "Mxz Zuvariru ace album"},
+    {"application/x-mxp", "mxp", "Mxz Zuvariru PDF album"},
+    {"application/x-cba", "cba", "ACE comic book archive"},
+    {"application/x-cbp", "cbp", "PDF comic book"},
+};
+
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString xml_escape(QString s)
+{
+    return s.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"))
+        .replace(u'"', QStringLiteral("&quot;"));
+}
+
+} // namespace
+
+QByteArray paquet_mime()
+{
+    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const OwnType& t : kOwnTypes) {
+        const QString ext = QString::fromLatin1(t.ext);
+        x += QStringLiteral("  <mime-type type=\"%1\">\n"
+                            "    <comment>%2</comment>\n"
+                            "    <icon name=\"%3\"/>\n"
+                            "    <glob pattern=\"*.%4\"/>\n"
+                            "  </mime-type>\n")
+                 .arg(QString::fromLatin1(t.type), xml_escape(QString::fromLatin1(t.comment)),
+                      famille_de(ext)->icone, ext)
+                 .toUtf8();
+    }
+    x += "</mime-info>\n";
+    return x;
+}
+
+namespace {
+
+// The first desktop id of an entry's value ("a.desktop;b.desktop;").
+QString premier_id(const QString& value)
+{
+    for (const QString& id : value.split(u';'))
+        if (!id.trimmed().isEmpty())
+            return id.trimmed();
+    return {};
+}
+
+} // namespace
+
+const QList<FamilleFichiers>& familles_fichiers()
+{
+    static const QList<FamilleFichiers> f{
+        {QStringLiteral("MxzZuvariruZipArchive"),
+         QStringLiteral("mxzzuvariru-zip.desktop"),
+         QStringLiteral("mxzzuvariru-zip"),
+         {QStringLiteral("zip"), QStringLiteral("cbz"), QStringLiteral("mxz")}},
+        {QStringLiteral("MxzZuvariruRarArchive"),
+         QStringLiteral("mxzzuvariru-rar.desktop"),
+         QStringLiteral("mxzzuvariru-rar"),
+         {QStringLiteral("rar"), QStringLiteral("cbr"), QStringLiteral("mxr")}},
+        {QStringLiteral("MxzZuvariruAceArchive"),
+         QStringLiteral("mxzzuvariru-ace.desktop"),
+         QStringLiteral("mxzzuvariru-ace"),
+         {QStringLiteral("ace"), QStringLiteral("cba"), QStringLiteral("mxa")}},
+        {QStringLiteral("MxzZuvariruPdfArchive"),
+         QStringLiteral("mxzzuvariru-pdf.desktop"),
+         QStringLiteral("mxzzuvariru-pdf"),
+         {QStringLiteral("pdf"), QStringLiteral("cbp"), QStringLiteral("mxp")}},
+    };
+    return f;
+}
+
+const FamilleFichiers* famille_de(const QString& ext)
+{
+    for (const FamilleFichiers& f : familles_fichiers())
+        if (f.extensions.contains(ext))
+            return &f;
+    return nullptr;
+}
+
+QString type_mime(const QString& ext)
+{
+    static const QHash<QString, QString> known{
+        {QStringLiteral("zip"), QStringLiteral("application/zip")},
+        {QStringLiteral("cbz"), QStringLiteral("application/vnd.comicbook+zip")},
+        {QStringLiteral("rar"), QStringLiteral("application/vnd.rar")},
+        {QStringLiteral("cbr"), QStringLiteral("application/vnd.comicbook-rar")},
+        {QStringLiteral("pdf"), QStringLiteral("application/pdf")},
+        {QStringLiteral("ace"), QStringLiteral("application/x-ace")},
+    };
+    const auto it = known.constFind(ext);
+    return it != known.constEnd() ? *it : QStringLiteral("application/x-") + ext;
+}
+
+QStringList extensions_associables()
+{
+    QStringList all;
+    for (const FamilleFichiers& f : familles_fichiers())
+        all += f.extensions;
+    return all;
+}
+
+QString exec_desktop(const QString& program)
+{
+    // Inside double quotes a backslash goes before ", `, $ and \; a "%" is
+    // doubled as every field code is; then the value's own escaping doubles
+    // each backslash again.
+    QString quoted;
+    for (QChar c : program) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        if (c == u'%')
+            quoted += u'%';
+        quoted += c;
+    }
+    quoted = u'"' + quoted + u'"';
+    QString value;
+    for (QChar c : quoted) {
+        if (c == u'\\')
+            value += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            value += QStringLiteral("\\n");
+        else if (c == u'\t')
+            value += QStringLiteral("\\t");
+        else if (c == u'\r')
+            value += QStringLiteral("\\r");
+        else
+            value += c;
+    }
+    return value + QStringLiteral(" %f");
+}
+
+FileAssociations::FileAssociations(QString data_home, QString config_home, QString program,
+                                   QString settings_file)
+    : data_home_(std::move(data_home)), config_home_(std::move(config_home)),
+      program_(std::move(program)), settings_file_(std::move(settings_file))
+{
+    lancer = [](const QString& p, const QStringList& args) {
+        return start_detached(p, args, QString());
+    };
+}
+
+static QString xdg_home(const char* variable, const char* fallback)
+{
+    const QString v = qEnvironmentVariable(variable);
+    // Relative values are to be ignored.
+    if (v.startsWith(u'/'))
+        return v;
+    return QDir::homePath() + QLatin1String(fallback);
+}
+
+QString FileAssociations::data_home_from_environment()
+{
+    return xdg_home("XDG_DATA_HOME", "/.local/share");
+}
+
+QString FileAssociations::config_home_from_environment()
+{
+    return xdg_home("XDG_CONFIG_HOME", "/.config");
+}
+
+QString FileAssociations::mimeapps_path() const
+{
+    return config_home_ + QStringLiteral("/mimeapps.list");
+}
+
+QString FileAssociations::desktop_entry_path(const FamilleFichiers& f) const
+{
+    return data_home_ + QStringLiteral("/applications/") + f.desktop_id;
+}
+
+QString FileAssociations::mime_package_path() const
+{
+    return data_home_ + QStringLiteral("/mime/packages/mxzzuvariru.xml");
+}
+
+QByteArray FileAssociations::desktop_entry(const FamilleFichiers& f) const
+{
+    QStringList types;
+    for (const QString& ext : f.extensions)
+        types << type_mime(ext);
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Mxz Zuvariru\n"
+                          "Comment=Read this album in Mxz Zuvariru\n"
+                          "Exec=%1\n"
+                          "Icon=%2\n"
+                          "MimeType=%3;\n"
+                          "NoDisplay=true\n"
+                          "Terminal=false\n")
+        .arg(exec_desktop(program_), f.icone, types.join(u';'))
+        .toUtf8();
+}
+
+bool FileAssociations::ecrire_si_change(const QString& path, const QByteArray& content,
+                                        bool& changed)
+{
+    if (QFile::exists(path) && read_all(path) == content)
+        return true;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    if (!write_file_atomically(path, content))
+        return false;
+    changed = true;
+    return true;
+}
+
+bool FileAssociations::enregistrer_classes()
+{
+    init_desktop_icons();
+    bool ok = true;
+    bool entries_changed = false;
+    bool mime_changed = false;
+    for (const FamilleFichiers& f : familles_fichiers()) {
+        ok &= ecrire_si_change(desktop_entry_path(f), desktop_entry(f), entries_changed);
+        bool icon_changed = false;
+        const QByteArray png =
+            read_all(QStringLiteral(":/desktop/48/") + f.icone + QStringLiteral(".png"));
+        ok &= ecrire_si_change(data_home_ + QStringLiteral("/icons/hicolor/48x48/apps/") + f.icone +
+                                   QStringLiteral(".png"),
+                               png, icon_changed);
+    }
+    ok &= ecrire_si_change(mime_package_path(), paquet_mime(), mime_changed);
+    // The helpers are optional: a desktop without them still reads the files.
+    if (mime_changed) {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        if (!tool.isEmpty())
+            lancer(tool, {data_home_ + QStringLiteral("/mime")});
+    }
+    if (entries_changed) {
+        const QString tool =
+            QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+        if (!tool.isEmpty())
+            lancer(tool, {data_home_ + QStringLiteral("/applications")});
+    }
+    return ok;
+}
+
+std::optional<QString> FileAssociations::proprietaire(const QString& ext) const
+{
+    return MimeAppsList(read_all(mimeapps_path())).default_for(type_mime(ext));
+}
+
+bool FileAssociations::associer_extension(const QString& ext, const QString& classe)
+{
+    const FamilleFichiers* f = famille_de(ext);
+    if (!f || f->classe != classe)
+        return false;
+    MimeAppsList list(read_all(mimeapps_path()));
+    const std::optional<QString> owner = list.default_for(type_mime(ext));
+    if (owner && premier_id(*owner) == f->desktop_id)
+        return true;
+    if (owner) {
+        IniFile ini(settings_file_);
+        ini.write_string(u"RegRestore", ext, *owner);
+        if (!ini.save())
+            return false;
+    }
+    list.set_default(type_mime(ext), f->desktop_id);
+    if (!QDir().mkpath(config_home_))
+        return false;
+    return write_file_atomically(mimeapps_path(), list.content());
+}
+
+bool FileAssociations::dissocier_extension(const QString& ext, const QString& classe)
+{
+    const FamilleFichiers* f = famille_de(ext);
+    if (!f || f->classe != classe)
+        return false;
+    MimeAppsList list(read_all(mimeapps_path()));
+    const std::optional<QString> owner = list.default_for(type_mime(ext));
+    // An extension another program owns is left alone.
+    if (!owner || premier_id(*owner) != f->desktop_id)
+        return true;
+    const QString before = IniFile(settings_file_).read_string(u"RegRestore", ext, QString());
+    if (before.trimmed().isEmpty())
+        list.remove_default(type_mime(ext));
+    else
+        list.set_default(type_mime(ext), before);
+    return write_file_atomically(mimeapps_path(), list.content());
+}
+
+QStringList FileAssociations::lire_associations() const
+{
+    static const char* const order[] = {"ace", "cba", "mxa", "zip", "cbz", "mxz",
+                                        "cbr", "mxr", "rar", "pdf", "cbp", "mxp"};
+    const MimeAppsList list(read_all(mimeapps_path()));
+    QStringList owned;
+    for (const char* e : order) {
+        const QString ext = QString::fromLatin1(e);
+        const std::optional<QString> owner = list.default_for(type_mime(ext));
+        if (owner && premier_id(*owner) == famille_de(ext)->desktop_id)
+            owned << ext;
+    }
+    return owned;
+}
+
+} // namespace mxz
