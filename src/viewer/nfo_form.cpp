@@ -5,6 +5,7 @@
 #include "viewer/nfo_content.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,6 +58,15 @@ Tnfo::Tnfo(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHi
         // Box drawings only line up in a fixed-width face.
         QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         f.setPixelSize(12);
+        // Some monospace faces do not say so to the font database (Noto
+        // Sans Mono): then a face that does is taken.
+        if (!QFontInfo(f).fixedPitch()) {
+            for (const QString& family : QFontDatabase::families())
+                if (QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family)) {
+                    f.setFamily(family);
+                    break;
+                }
+        }
         nfo_viewer->setFont(f);
         QPalette p = nfo_viewer->palette();
         p.setColor(QPalette::Base, Qt::black);
