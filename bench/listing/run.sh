@@ -34,7 +34,12 @@ thumbs_ratio() {
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
 o, p = r["ours"]["median"], r["peer"]["median"]
-print(f"{sys.argv[2]}: ours {o:.2f} s, peer {p:.2f} s, ratio {o/p:.2f}")
+# CPU time too: on a shared machine the wall time also counts the waits
+# for a core.
+co = r["ours"]["user"] + r["ours"]["system"]
+cp = r["peer"]["user"] + r["peer"]["system"]
+print(f"{sys.argv[2]}: ours {o:.2f} s, peer {p:.2f} s, ratio {o/p:.2f}"
+      f" (CPU time, means: ours {co:.2f} s, peer {cp:.2f} s, ratio {co/cp:.2f})")
 PY
   rm -f "$json"
 }

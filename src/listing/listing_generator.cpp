@@ -134,11 +134,6 @@ QString GenerateurListe::adresse_pour_langue(const QString& langue)
     return QStringLiteral("https://mxzzuvariru.example.org/en/");
 }
 
-QString GenerateurListe::esc(const QString& name) const
-{
-    return opt_.html ? html_escape(name) : nom_texte(name);
-}
-
 void GenerateurListe::jauge(int position)
 {
     position_jauge_ = position;

@@ -75,7 +75,6 @@ private:
     int miniatures_a_faire(const QString& cd) const;
     void faire_miniatures(const QString& cd, int total);
     void implementer_series_cd(const CdCatalogue& c);
-    QString esc(const QString& name) const;
     void jauge(int position);
 
     const ContexteListe ctx_; // a copy: the lists it holds are shared, not copied
