@@ -1,6 +1,7 @@
 #include "listing/cd_catalogues.h"
 
 #include "catalogue/dir_cache.h"
+#include "cdarchive/cd_catalogue_file.h"
 #include "catalogue/library_scan.h"
 #include "platform/fs_path.h"
 #include "platform/name_codec.h"
@@ -13,8 +14,7 @@ namespace mxz {
 
 namespace {
 
-constexpr qint64 kTailleRefusee = 500000;
-constexpr qsizetype kChampMax = 100000;
+constexpr qint64 kTailleRefusee = cd_catalogue::kMaxFileBytes;
 
 QString decoder_chemin(QStringView field)
 {
@@ -81,32 +81,19 @@ CdCatalogue CdCatalogueFolder::charger(const QString& fichier) const
 
 CdCatalogue CdCatalogueFolder::lire(const QString& fichier, const QByteArray& content)
 {
+    // The file format is read by the CD archive's own reader; the listing
+    // keeps each record as written, so that a damaged one can be told.
     CdCatalogue c;
     c.fichier = fichier;
-    c.lu = true;
-    const QString text = path_from_fs(content);
-    QStringList noms;
-    QStringList albums;
-    QString token;
-    for (QChar ch : text) {
-        if (ch == u'\t') {
-            noms.append(std::exchange(token, QString()));
-        } else if (ch == u'/') {
-            albums.append(std::exchange(token, QString()));
-        } else {
-            token += ch;
-            if (token.size() >= kChampMax) {
-                c.trop_long = true;
-                break;
-            }
-        }
-    }
-    for (qsizetype i = 0; i < noms.size(); ++i) {
+    const cd_catalogue::LoadResult r = cd_catalogue::parse(content);
+    c.lu = r.state == cd_catalogue::LoadState::Loaded;
+    c.trop_long = r.invalid;
+    for (const cd_catalogue::Series& serie : r.series) {
         CdSerie s;
-        s.nom = decoder_nom(noms[i]);
-        if (i < albums.size() && !albums[i].isEmpty())
-            for (QStringView r : QStringView(albums[i]).split(u'<'))
-                s.albums.append(lire_record(r));
+        s.nom = serie.name;
+        if (!serie.records.isEmpty())
+            for (QStringView record : QStringView(serie.records).split(u'<'))
+                s.albums.append(lire_record(record));
         c.series.append(std::move(s));
     }
     return c;
