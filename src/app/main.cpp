@@ -11,6 +11,7 @@
 #include "desktop/ligne_commande_form.h"
 #include "listing/liste_bd_form.h"
 #include "listing/option_liste_form.h"
+#include "platform/detached_process.h"
 #include "platform/fs_path.h"
 #include "platform/shutdown_signals.h"
 #include "prefs/font_dialogue_form.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -50,6 +52,12 @@ int main(int argc, char** argv)
     FileAssociations associations(FileAssociations::data_home_from_environment(),
                                   FileAssociations::config_home_from_environment(),
                                   QCoreApplication::applicationFilePath(), home.settings_file());
+    // The desktop's caches are refreshed a few seconds later, so that their
+    // tools do not compete with the opening of an album.
+    associations.lancer = [](const QString& program, const QStringList& args) {
+        QTimer::singleShot(3000, [program, args] { start_detached(program, args, QString()); });
+        return true;
+    };
     associations.enregistrer_classes();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/48/mxzzuvariru.png")));
     TMxz_Viewer main_window(home, file);
