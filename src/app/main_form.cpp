@@ -749,6 +749,12 @@ void TMxz_Viewer::TestDirectLaunch()
     choisir_album_recent();
     action("Reprendrelalecture1")->setChecked(true);
     premier_demarrage = false;
+    // Nothing lies behind this viewer to guard, and it is full screen: shown
+    // without modality and without the borderless hint it is an ordinary
+    // application window, which every window manager gives the whole screen
+    // (some float borderless or modal windows at their own place instead).
+    visualisation->setWindowModality(Qt::NonModal);
+    visualisation->setWindowFlag(Qt::FramelessWindowHint, false);
     const QString locator = encoder_nom(fichier_argument);
     if (locator == dernier_lu.dir) {
         visualisation->setWindowFlag(Qt::WindowStaysOnTopHint, true);
