@@ -8,10 +8,12 @@
 #include "cdarchive/scan_cds_form.h"
 #include "desktop/alternative_form.h"
 #include "desktop/file_associations.h"
+#include "desktop/viewer_programs.h"
 #include "desktop/ligne_commande_form.h"
 #include "listing/liste_bd_form.h"
 #include "listing/option_liste_form.h"
 #include "listing/relier_listing_form.h"
+#include "platform/detached_process.h"
 #include "platform/fs_path.h"
 #include "platform/shutdown_signals.h"
 #include "prefs/font_dialogue_form.h"
@@ -19,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QTimer>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -50,7 +54,14 @@ int main(int argc, char** argv)
     FileAssociations associations(FileAssociations::data_home_from_environment(),
                                   FileAssociations::config_home_from_environment(),
                                   QCoreApplication::applicationFilePath(), home.settings_file());
+    // The desktop's caches are refreshed a few seconds later, so that their
+    // tools do not compete with the opening of an album.
+    associations.lancer = [](const QString& program, const QStringList& args) {
+        QTimer::singleShot(3000, [program, args] { start_detached(program, args, QString()); });
+        return true;
+    };
     associations.enregistrer_classes();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/48/mxzzuvariru.png")));
     TMxz_Viewer main_window(home, file);
     // The long-lived windows, created once in this order.
     TEmplac_mxz emplac(main_window.catalogue(), main_window.messages, &main_window);
@@ -69,6 +80,22 @@ int main(int argc, char** argv)
     Toption_liste option_liste(&main_window);
     relier_listing(main_window, liste_bd, option_liste);
     Tmxz_alternative alternative(&main_window);
+    alternative.hote.fichier_reglages = home.settings_file();
+    alternative.hote.viewers_alternatifs = &main_window.settings.alternative;
+    alternative.hote.popup_ouvrir_avec = main_window.popup_ouvrir_avec;
+    alternative.hote.icone_programme = QIcon(QStringLiteral(":/desktop/16/mxzzuvariru.png"));
+    alternative.hote.dossiers_donnees = dossiers_donnees();
+    alternative.hote.messages = &main_window.messages;
+    alternative.hote.lancer_visualisation = [&main_window](const QString& programme) {
+        main_window.ouvrir_album_selectionne(programme);
+    };
+    QObject::connect(&main_window, &TMxz_Viewer::premier_chargement_termine, &alternative,
+                     [&alternative] {
+                         alternative.charger_viewers();
+                         alternative.construire_menu_ouvrir_avec();
+                     });
+    QObject::connect(main_window.action("ViewersAlternatifs1"), &QAction::triggered, &alternative,
+                     &QDialog::exec);
     TFontDialogue font_dialogue(&main_window);
 
     ShutdownSignals signals_;

@@ -316,9 +316,9 @@ void TMxz_Viewer::build_actions_and_menus()
     param->addAction(make_action("Scandecds1", t("Scan de cds"), QKeySequence(Qt::CTRL | Qt::Key_C)));
     param->addAction(make_action("ViewersAlternatifs1", t("Viewers Alternatifs"),
                                  QKeySequence(Qt::CTRL | Qt::Key_V)));
-    QMenu* recent = param->addMenu(t("Dernières bds"));
-    recent->setObjectName(QStringLiteral("Derniresbds1"));
-    recent->menuAction()->setVisible(false);
+    Derniresbds1_ = param->addMenu(t("Dernières bds"));
+    Derniresbds1_->setObjectName(QStringLiteral("Derniresbds1"));
+    Derniresbds1_->menuAction()->setVisible(false);
     param->addSeparator();
     QAction* quit = make_action("Quitter1", t("&Quitter"), QKeySequence(Qt::Key_F12));
     param->addAction(quit);
@@ -439,6 +439,8 @@ void TMxz_Viewer::chargements_preliminaires()
     recents.charger(settings.last_dir, settings.last_page, settings.last_serie,
                     settings.last_name, settings.last_icon_string);
     choisir_album_recent();
+    if (fichier_argument == u" ")
+        construire_menu_recents();
     catalogue_->profil_actif = settings.activeprofil;
     catalogue_->mode_series = settings.racine == -1 ? kSeriesRootFolders : kSeriesEveryFolder;
     if (catalogue_->mode_series == kSeriesRootFolders)
@@ -575,6 +577,7 @@ void TMxz_Viewer::timerTimer()
         }
         timer->stop();
         timer_intro->start();
+        emit premier_chargement_termine();
         return;
     }
     if (focus_a_refaire) {
@@ -750,6 +753,12 @@ void TMxz_Viewer::TestDirectLaunch()
     choisir_album_recent();
     action("Reprendrelalecture1")->setChecked(true);
     premier_demarrage = false;
+    // Nothing lies behind this viewer to guard, and it is full screen: shown
+    // without modality and without the borderless hint it is an ordinary
+    // application window, which every window manager gives the whole screen
+    // (some float borderless or modal windows at their own place instead).
+    visualisation->setWindowModality(Qt::NonModal);
+    visualisation->setWindowFlag(Qt::FramelessWindowHint, false);
     const QString locator = encoder_nom(fichier_argument);
     if (locator == dernier_lu.dir) {
         visualisation->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -836,6 +845,13 @@ void TMxz_Viewer::build_list_commands()
         }
     });
     ListAlbums->installEventFilter(this);
+    popup_ouvrir_avec = new QMenu(this);
+    popup_ouvrir_avec->setObjectName(QStringLiteral("popup_ouvrir_avec"));
+    Preview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Preview, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (!popup_ouvrir_avec->isEmpty())
+            popup_ouvrir_avec->popup(Preview->mapToGlobal(pos));
+    });
     Preview->installEventFilter(this);
     Preview->setMouseTracking(true);
     connect(Separation_droite, &QSplitter::splitterMoved, this, [this] {
@@ -1255,7 +1271,7 @@ void TMxz_Viewer::chk_gest_packs()
     clic_serie();
 }
 
-void TMxz_Viewer::ouvrir_album_selectionne()
+void TMxz_Viewer::ouvrir_album_selectionne(const QString& programme)
 {
     // With no album selected, the one whose cover is shown is chosen.
     if (album_selectionne() < 0 && !couverture_courante.isEmpty()) {
@@ -1300,7 +1316,8 @@ void TMxz_Viewer::ouvrir_album_selectionne()
         sauver_albums_recents();
     };
     hooks.utilisateur = qEnvironmentVariable("USER");
-    lancer_visualisation(QString(), album, dernier_lu, hooks);
+    if (lancer_visualisation(programme, album, dernier_lu, hooks) == Lancement::EchecProgramme)
+        QMessageBox::critical(this, messages.str_erreur, decoder_nom(programme));
 }
 
 void TMxz_Viewer::relier_visionneuse()
@@ -1379,6 +1396,37 @@ void TMxz_Viewer::noter_album_recent(int page)
     dernier_lu.page = page;
     recents.noter(dernier_lu.dir, page, encoder_nom(dernier_lu.serie), encoder_nom(dernier_lu.nom),
                   QString::number(dernier_lu.icone));
+    if (fichier_argument == u" ")
+        construire_menu_recents();
+}
+
+void TMxz_Viewer::construire_menu_recents()
+{
+    Derniresbds1_->clear();
+    const QList<QIcon> icons{drawn_icon(0), drawn_icon(2), drawn_icon(3)};
+    for (int i = 0; i < recents.nom.size(); ++i) {
+        // Names show as typed: "&" is no accelerator here.
+        auto* a = new QAction(decoder_nom(recents.nom[i]).replace(u'&', QStringLiteral("&&")),
+                              Derniresbds1_);
+        const int icon = recents.icone.value(i).toInt();
+        if (icon >= 0 && icon < icons.size())
+            a->setIcon(icons[icon]);
+        connect(a, &QAction::triggered, this, [this, i] { clic_menu_last_bd_dynamique(i); });
+        Derniresbds1_->addAction(a);
+    }
+    Derniresbds1_->menuAction()->setVisible(!recents.nom.isEmpty());
+}
+
+void TMxz_Viewer::clic_menu_last_bd_dynamique(int position)
+{
+    if (position < 0 || position >= recents.dir.size())
+        return;
+    dernier_lu.dir = recents.dir[position];
+    dernier_lu.page = recents.page.value(position).toInt();
+    dernier_lu.serie = decoder_nom(recents.serie.value(position));
+    dernier_lu.nom = decoder_nom(recents.nom.value(position));
+    dernier_lu.icone = recents.icone.value(position).toInt();
+    reprendre_derniere_lecture();
 }
 
 void TMxz_Viewer::sauver_albums_recents()

@@ -145,8 +145,11 @@ public:
     void PreviewClick();
     void PreviewMouseMove();
 
-    // Opens the selected album (Enter, double-click, a click on the cover).
-    void ouvrir_album_selectionne();
+    // Opens the selected album (Enter, double-click, a click on the cover),
+    // or hands it to a program.
+    void ouvrir_album_selectionne(const QString& programme = QString());
+    // The cover's open-with pop-up (filled by the external viewers window).
+    QMenu* popup_ouvrir_avec = nullptr;
 
     // --- last-read album and history ---
     DernierAlbum dernier_lu;
@@ -154,6 +157,10 @@ public:
     void choisir_album_recent();
     void noter_album_recent(int page);
     void sauver_albums_recents();
+    // The "Dernières bds" sub-menu: one item per history entry.
+    void construire_menu_recents();
+    void clic_menu_last_bd_dynamique(int position);
+    QMenu* menu_recents() const { return Derniresbds1_; }
     // Opens the last-read album at the page it was closed on.
     void reprendre_derniere_lecture();
     void Reprendrelalecture1Click();
@@ -198,6 +205,8 @@ public:
 signals:
     // Start-up has reached its ready state.
     void demarrage_termine();
+    // The first library load has finished (a start without a file).
+    void premier_chargement_termine();
 
 protected:
     bool event(QEvent* e) override;
@@ -228,6 +237,7 @@ private:
     QPointer<TIntro> intro_;
     QMenu* Profils_ = nullptr;
     QMenu* Langue1_ = nullptr;
+    QMenu* Derniresbds1_ = nullptr;
     bool activation_lue_ = false;
     Qt::WindowStates etat_avant_visionneuse_ = Qt::WindowNoState;
 };

@@ -7,7 +7,9 @@
 #include "platform/ini_file.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 // Resources of a static library are registered by name, outside any namespace.
@@ -260,6 +262,22 @@ bool FileAssociations::enregistrer_classes()
                                png, icon_changed);
     }
     ok &= ecrire_si_change(mime_package_path(), paquet_mime(), mime_changed);
+    // A cache older than what it is built from (a helper that did not run
+    // to its end last time) is refreshed too.
+    const auto stale = [](const QString& cache, const QStringList& sources) {
+        const QFileInfo c(cache);
+        if (!c.exists())
+            return true;
+        for (const QString& s : sources)
+            if (QFileInfo(s).lastModified() > c.lastModified())
+                return true;
+        return false;
+    };
+    mime_changed |= stale(data_home_ + QStringLiteral("/mime/mime.cache"), {mime_package_path()});
+    QStringList entries;
+    for (const FamilleFichiers& f : familles_fichiers())
+        entries << desktop_entry_path(f);
+    entries_changed |= stale(data_home_ + QStringLiteral("/applications/mimeinfo.cache"), entries);
     // The helpers are optional: a desktop without them still reads the files.
     if (mime_changed) {
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));

@@ -158,25 +158,30 @@ private slots:
                      "\" %f");
     }
 
-    // The files are rewritten, and the helpers run, only when they change.
+    // The files are rewritten, and the helpers run, only when they change
+    // or when a helper did not finish its cache last time.
     void classes_are_rewritten_when_they_differ()
     {
+        if (!have("update-mime-database") || !have("update-desktop-database"))
+            QSKIP("the freedesktop helpers are not installed");
         Desktop d;
-        QStringList runs;
         FileAssociations fa = d.make(QStringLiteral("/opt/a/mxzzuvariru"));
-        fa.lancer = [&](const QString& p, const QStringList&) {
+        QVERIFY(fa.enregistrer_classes()); // the helpers run to their end
+        QVERIFY(QFile::exists(d.data() + "/mime/mime.cache"));
+        QStringList runs;
+        const auto record = [&](const QString& p, const QStringList&) {
             runs << QFileInfo(p).fileName();
             return false; // a failing helper changes nothing
         };
-        QVERIFY(fa.enregistrer_classes());
-        if (have("update-mime-database"))
-            QVERIFY(runs.contains("update-mime-database"));
-        runs.clear();
+        fa.lancer = record;
         QVERIFY(fa.enregistrer_classes());
         QVERIFY(runs.isEmpty());
+        QVERIFY(QFile::remove(d.data() + "/applications/mimeinfo.cache"));
+        QVERIFY(fa.enregistrer_classes());
+        QCOMPARE(runs, QStringList{"update-desktop-database"});
         // A moved program rewrites the entries.
         FileAssociations moved = d.make(QStringLiteral("/opt/b/mxzzuvariru"));
-        moved.lancer = fa.lancer;
+        moved.lancer = record;
         QVERIFY(moved.enregistrer_classes());
         QVERIFY(read_all(d.data() + "/applications/mxzzuvariru-zip.desktop").contains("/opt/b/"));
         // A data home that cannot be written fails without stopping.
