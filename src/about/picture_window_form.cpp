@@ -52,6 +52,12 @@ void PictureWindow::paintEvent(QPaintEvent*)
     dessiner(p);
 }
 
+void PictureWindow::mousePressEvent(QMouseEvent* e)
+{
+    // Taken here so that the release comes here as well.
+    e->accept();
+}
+
 void PictureWindow::mouseReleaseEvent(QMouseEvent* e)
 {
     e->accept();
