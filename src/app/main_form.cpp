@@ -43,6 +43,13 @@
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
+// The pictures are compiled into a static library: nothing else would pull
+// their registration in.
+static void init_pictures()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace mxz {
 
 namespace {
@@ -50,6 +57,8 @@ namespace {
 // The pictures drawn for this program, crisp at any scale.
 QIcon icone(const char* name)
 {
+    static const bool registered = (init_pictures(), true);
+    Q_UNUSED(registered);
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
 }
 
