@@ -42,7 +42,8 @@ TInfos::TInfos(QWidget* parent) : PictureWindow(parent, "Infos", 420, 300)
     Label9 = label("Label9", t("Écrire à l'auteur"), sky, 13, 26, 190, 0, true);
     Label10 = label("Label10", t("Site web du logiciel"), sky, 13, 26, 214, 0, true);
     Label14 = label("Label14", QString(), white, 11, 26, 244);
-    lb_language = label("lb_language", QString(), gold, 11, 26, 262, 370);
+    lb_language =
+        label("lb_language", t("Language - Français v.3.1.2 : Norvane"), gold, 11, 26, 262, 370);
     for (QLabel* l : {Label9, Label10}) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);

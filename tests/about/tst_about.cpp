@@ -1,7 +1,12 @@
 #include "about/apropos_form.h"
 #include "about/infos_form.h"
+#include "about/relier_aide_form.h"
+#include "app/main_form.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +99,35 @@ private slots:
             QCOMPARE(opened.back() == french, c.french);
         }
         QVERIFY(TInfos::adresse_web(QStringLiteral("English")).host().endsWith(u"example.org"));
+    }
+
+    // F1 (and its tool button) opens the help, F4 and the tray's item the
+    // about box, which follows the main window's language.
+    void commands_of_the_main_window()
+    {
+        QTemporaryDir dir;
+        TMxz_Viewer w{HomeFolder(dir.path()), QString()};
+        Tapropos aide(&w);
+        TInfos infos(&w);
+        relier_aide(w, aide, infos);
+        const struct
+        {
+            const char* action;
+            QDialog* box;
+        } cases[] = {{"Aide1", &aide}, {"AProposde2", &infos}, {"Aproposde1", &infos}};
+        for (const auto& c : cases) {
+            QWidget* modal = nullptr;
+            QTimer::singleShot(0, &w, [&modal] {
+                modal = QApplication::activeModalWidget();
+                if (modal)
+                    static_cast<QDialog*>(modal)->reject();
+            });
+            w.action(c.action)->trigger();
+            QCOMPARE(modal, c.box);
+        }
+        QCOMPARE(w.action("Aide1")->shortcut(), QKeySequence(Qt::Key_F1));
+        w.langue_courante = QStringLiteral("francais");
+        QCOMPARE(infos.langue(), QStringLiteral("francais"));
     }
 };
 
