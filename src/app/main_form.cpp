@@ -1630,13 +1630,14 @@ void TMxz_Viewer::changeEvent(QEvent* e)
 
 void TMxz_Viewer::TrayRestore()
 {
+    Agrandire1Click();
+    // The viewer, when open, comes back over the main window.
     if (visionneuse_ouverte && visualisation) {
         visualisation->showMaximized();
+        visualisation->raise();
         visualisation->activateWindow();
         visualisation->setFocus();
-        return;
     }
-    Agrandire1Click();
 }
 
 void TMxz_Viewer::Rduire1Click()

@@ -122,6 +122,11 @@ private slots:
         w.action("Fermer1")->trigger();
         QVERIFY(!w.fermeture_en_cours);
         start(w);
+        // Reduce, then restore as a click on the icon does.
+        w.action("Rduire1")->trigger();
+        QTRY_VERIFY(w.isMinimized() || !w.isVisible());
+        w.TrayRestore();
+        QTRY_VERIFY(w.isVisible() && !w.isMinimized());
         w.action("Fermer1")->trigger();
         QVERIFY(w.fermeture_en_cours);
     }
