@@ -6,6 +6,7 @@
 #include "album/cover.h"
 #include "album/packs.h"
 #include "album/work_folder.h"
+#include "prefs/charsets.h"
 #include "catalogue/list_commands.h"
 #include "platform/name_codec.h"
 #include "app/intro_form.h"
@@ -16,7 +17,6 @@
 #include "platform/leftovers.h"
 #include "cdarchive/cd_resume.h"
 #include "platform/fs_path.h"
-#include "prefs/charsets.h"
 #include "viewer/nfo_form.h"
 #include "viewer/visualisation_form.h"
 
