@@ -1,15 +1,26 @@
 #pragma once
-#include "app/window_shell.h"
+#include "about/picture_window_form.h"
 
 namespace mxz {
 
-class Tapropos : public QDialog
+// The help window: short notes on how folders of albums form Series.
+class Tapropos : public PictureWindow
 {
+    Q_OBJECT
 public:
-    explicit Tapropos(QWidget* parent = nullptr) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    {
-        init_window(this, "apropos", QString::fromUtf8(""), 420, 320);
-    }
+    explicit Tapropos(QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label7 = nullptr;
+
+protected:
+    void dessiner(QPainter& p) override;
 };
 
 } // namespace mxz

@@ -1,5 +1,6 @@
 #include "about/apropos_form.h"
 #include "about/infos_form.h"
+#include "about/relier_aide_form.h"
 #include "app/application_names.h"
 #include "app/command_line.h"
 #include "app/main_form.h"
@@ -17,6 +18,7 @@
 #include "platform/fs_path.h"
 #include "platform/shutdown_signals.h"
 #include "prefs/font_dialogue_form.h"
+#include "prefs/relier_police_form.h"
 #include "viewer/nfo_form.h"
 
 #include <QAction>
@@ -97,6 +99,8 @@ int main(int argc, char** argv)
     QObject::connect(main_window.action("ViewersAlternatifs1"), &QAction::triggered, &alternative,
                      &QDialog::exec);
     TFontDialogue font_dialogue(&main_window);
+    relier_aide(main_window, apropos, infos);
+    relier_police(main_window, font_dialogue);
 
     ShutdownSignals signals_;
     QObject::connect(&signals_, &ShutdownSignals::requested, &main_window, &TMxz_Viewer::quitter);

@@ -6,6 +6,7 @@
 #include "album/cover.h"
 #include "album/packs.h"
 #include "album/work_folder.h"
+#include "prefs/charsets.h"
 #include "catalogue/list_commands.h"
 #include "platform/name_codec.h"
 #include "app/intro_form.h"
@@ -40,42 +41,26 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
+
+// The pictures are compiled into a static library: nothing else would pull
+// their registration in.
+static void init_pictures()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace mxz {
 
 namespace {
 
-// Series and album pictures: a plain folder, a disc, both; a pack member.
-QIcon drawn_icon(int kind)
+// The pictures drawn for this program, crisp at any scale.
+QIcon icone(const char* name)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    auto folder = [&](QRect r, QColor c) {
-        p.setPen(c.darker(160));
-        p.setBrush(c);
-        p.drawRect(r.adjusted(0, 2, 0, 0));
-        p.drawRect(QRect(r.left(), r.top(), r.width() / 2, 3));
-    };
-    auto disc = [&](QRect r) {
-        p.setPen(QColor(90, 90, 90));
-        p.setBrush(QColor(200, 200, 215));
-        p.drawEllipse(r);
-        p.setBrush(Qt::black);
-        p.drawEllipse(r.center(), 1, 1);
-    };
-    switch (kind) {
-    case 0: folder(QRect(1, 2, 13, 11), QColor(230, 190, 60)); break;
-    case 1:
-        folder(QRect(0, 1, 10, 9), QColor(230, 190, 60));
-        disc(QRect(6, 6, 9, 9));
-        break;
-    case 2: disc(QRect(1, 1, 14, 14)); break;
-    default: folder(QRect(1, 2, 13, 11), QColor(120, 170, 230)); break;
-    }
-    return QIcon(pm);
+    static const bool registered = (init_pictures(), true);
+    Q_UNUSED(registered);
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
 }
 
 // A status panel asks for its designed width but may shrink with the window.
@@ -94,33 +79,6 @@ public:
 private:
     int width_ = 100;
 };
-
-// Tool-bar pictures: a coloured tile with the command's initial.
-QIcon tool_icon(int n, const QString& text)
-{
-    static const QColor tones[] = {QColor(230, 190, 60), QColor(90, 160, 230), QColor(120, 200, 120),
-                                   QColor(220, 110, 110), QColor(180, 130, 220)};
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(tones[n % 5]);
-    p.setPen(tones[n % 5].darker(150));
-    p.drawRoundedRect(QRectF(1, 1, 18, 18), 4, 4);
-    QString initial;
-    for (QChar c : text)
-        if (c.isLetter()) {
-            initial = c.toUpper();
-            break;
-        }
-    QFont f;
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, initial);
-    return QIcon(pm);
-}
 
 QTreeView* make_list(QWidget* parent, const char* name)
 {
@@ -145,12 +103,14 @@ TMxz_Viewer::TMxz_Viewer(HomeFolder home, const QString& file_argument, QWidget*
 {
     setObjectName(QStringLiteral("Mxz_Viewer"));
     setWindowTitle(QStringLiteral("Norvane Mxz Zuvariru - Quillet Edition"));
+    setWindowIcon(icone("mxzzuvariru"));
     resize(714, 498);
     catalogue_ = std::make_unique<Catalogue>(home_, messages, this);
     catalogue_->barre_defilement = [this] { barre_defilement(); };
     build_layout();
     build_actions_and_menus();
     build_list_commands();
+    build_tray();
     init_cds();
 
     timer = new QTimer(this);
@@ -247,9 +207,10 @@ void TMxz_Viewer::build_layout()
     Preview->setAlignment(Qt::AlignCenter);
     setCentralWidget(Separation_droite);
 
-    const QList<QIcon> series_icons{drawn_icon(0), drawn_icon(1), drawn_icon(2)};
-    catalogue_->series().set_icons(series_icons);
-    catalogue_->albums().set_icons({drawn_icon(0), drawn_icon(2), drawn_icon(3), drawn_icon(2)});
+    // Series: plain folder, folder with a recorded CD, recorded CD only;
+    // albums: in a folder, on a CD, pack member, on a CD.
+    catalogue_->series().set_icons({icone("dossier"), icone("dossier_cd"), icone("cd")});
+    catalogue_->albums().set_icons({icone("dossier"), icone("cd"), icone("pack"), icone("cd")});
 
     Status = new QStatusBar(this);
     Status->setObjectName(QStringLiteral("Status"));
@@ -419,10 +380,29 @@ void TMxz_Viewer::build_actions_and_menus()
     button("bAideGen", "Aide1");
     button("bAideView", "AideduViewer1");
     ToobBar_menu->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    int n = 0;
-    for (QAction* a : ToobBar_menu->actions())
-        if (!a->isSeparator())
-            a->setIcon(tool_icon(n++, a->text()));
+    const std::pair<const char*, const char*> pictures[] = {
+        {"Reprendrelalecture1", "reprendre"},
+        {"Rechercherunesrie1", "rechercher"},
+        {"Lanczos", "qualite"},
+        {"Sauvegarderlaliste1", "actualisation_chargement"},
+        {"AffichagePhotosProportionnel1", "proportions"},
+        {"Gestiondespacks1", "packs"},
+        {"Sriesrpertoiresracines1", "series_racines"},
+        {"Policedcriture1", "police"},
+        {"Rpertoiredesmxz1", "dossiers"},
+        {"Lignedecommande1", "associations"},
+        {"Scandecds1", "scan_cds"},
+        {"ViewersAlternatifs1", "viewers"},
+        {"Refresh1", "actualiser_series"},
+        {"ActualisationdesAlbums1", "actualiser_albums"},
+        {"ListerlesBds1", "lister"},
+        {"Listecondense1", "options_liste"},
+        {"Aide1", "aide"},
+        {"AideduViewer1", "aide_viewer"},
+        {"AProposde2", "mxzzuvariru"},
+    };
+    for (const auto& [name, picture] : pictures)
+        action(name)->setIcon(icone(picture));
     for (QAction* a : ToobBar_menu->actions())
         if (!a->isSeparator())
             a->setToolTip(a->text().remove(u'&'));
@@ -527,6 +507,24 @@ void TMxz_Viewer::apply_list_colours()
     Fichier->setFont(big);
     settings.font_name = f.family();
     settings.list_font_size = f.pointSize();
+    for (QObject* o : {static_cast<QObject*>(ListAlbums), static_cast<QObject*>(ListSeries),
+                       static_cast<QObject*>(Fichier), static_cast<QObject*>(this)})
+        set_jeu(o, settings.charset);
+}
+
+void TMxz_Viewer::lire_police_listes()
+{
+    // The font window changes the widgets; the settings follow them.
+    settings.serie_txt = ListSeries->palette().color(QPalette::Text);
+    settings.album_txt = ListAlbums->palette().color(QPalette::Text);
+    settings.serie_active_txt = Fichier->palette().color(QPalette::WindowText);
+    settings.serie_back = ListSeries->palette().color(QPalette::Base);
+    settings.album_back = ListAlbums->palette().color(QPalette::Base);
+    settings.serie_active_back = Fichier->palette().color(QPalette::Window);
+    settings.font_name = ListAlbums->font().family();
+    settings.list_font_size =
+        std::clamp(ListAlbums->font().pointSize(), 0, AppSettings::kMaxFontSize);
+    settings.charset = jeu_de(ListAlbums, settings.charset);
 }
 
 void TMxz_Viewer::show_startup_message(Catalogue::StartupMessage m)
@@ -817,6 +815,8 @@ void TMxz_Viewer::quitter()
     if (settings.mxz_parsed)
         settings.mxz = catalogue_->profils_valeur();
 
+    if (activation_lue_)
+        lire_police_listes();
     sauver_albums_recents();
     IniFile ini(home_.settings_file());
     settings.write_all(ini);
@@ -854,16 +854,9 @@ void TMxz_Viewer::build_list_commands()
     });
     Preview->installEventFilter(this);
     Preview->setMouseTracking(true);
-    connect(Separation_droite, &QSplitter::splitterMoved, this, [this] {
-        if (premier_demarrage)
-            return;
-        ratio_image = double(Panel_image->width()) / std::max(width(), 1);
-        DimensionsPreview();
-    });
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
-        if (!premier_demarrage)
-            ratio_albums = double(Panel_mxz->height()) / std::max(height(), 1);
-    });
+    connect(Separation_droite, &QSplitter::splitterMoved, this,
+            &TMxz_Viewer::Separation_droiteMoved);
+    connect(Splitter1, &QSplitter::splitterMoved, this, &TMxz_Viewer::Splitter1Moved);
 
     connect(action("Refresh1"), &QAction::triggered, this, &TMxz_Viewer::actualiser_series);
     connect(action("ActualisationdesAlbums1"), &QAction::triggered, this,
@@ -1624,11 +1617,145 @@ void TMxz_Viewer::PreviewMouseMove()
 void TMxz_Viewer::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
+    FormResize();
+}
+
+// --- layout ratios, preference toggles, tray ---
+
+void TMxz_Viewer::FormResize()
+{
     if (fermeture_en_cours || visionneuse_ouverte || premier_demarrage)
         return;
-    Splitter1->setSizes({height() - int(height() * ratio_albums), int(height() * ratio_albums)});
+    // The album panel gets exactly its share of the window height, so that
+    // the ratio read back below is the one set (the splitter also holds the
+    // handle and lies below the bars).
+    const int h = height();
+    const int panel = int(h * ratio_albums);
+    const int total = Splitter1->height() - Splitter1->handleWidth();
+    if (total > 0)
+        Splitter1->setSizes({std::max(total - panel, 1), std::min(panel, total - 1)});
     DimensionsPreview();
+    ratio_image = double(Panel_image->width()) / std::max(width(), 1);
+    if (total > 1 && panel < total)
+        ratio_albums = double(Panel_mxz->height()) / std::max(h, 1);
     status_bar();
+}
+
+void TMxz_Viewer::Separation_droiteMoved()
+{
+    if (premier_demarrage)
+        return;
+    ratio_image = double(Panel_image->width()) / std::max(width(), 1);
+    DimensionsPreview();
+}
+
+void TMxz_Viewer::Splitter1Moved()
+{
+    if (!premier_demarrage)
+        ratio_albums = double(Panel_mxz->height()) / std::max(height(), 1);
+}
+
+void TMxz_Viewer::LanczosClick()
+{
+    action("Lanczos")->toggle();
+}
+
+void TMxz_Viewer::chk_act_chargmt()
+{
+    action("Sauvegarderlaliste1")->toggle();
+}
+
+void TMxz_Viewer::chk_rep_rac()
+{
+    action("Sriesrpertoiresracines1")->toggle();
+}
+
+void TMxz_Viewer::build_tray()
+{
+    const auto t = [](const char* s) { return QString::fromUtf8(s); };
+    popup_tray = new QMenu(this);
+    popup_tray->setObjectName(QStringLiteral("popup_tray"));
+    QAction* about = popup_tray->addAction(t("A propos de..."));
+    about->setObjectName(QStringLiteral("Aproposde1"));
+    about->setVisible(false);
+    popup_tray->addSeparator()->setVisible(false);
+    QAction* reduire = popup_tray->addAction(t("Ré&duction"));
+    reduire->setObjectName(QStringLiteral("Rduire1"));
+    QAction* agrandir = popup_tray->addAction(t("&Agrandissement"));
+    agrandir->setObjectName(QStringLiteral("Agrandire1"));
+    popup_tray->addSeparator();
+    QAction* fermer = popup_tray->addAction(t("Fermer MxzZuvariru"));
+    fermer->setObjectName(QStringLiteral("Fermer1"));
+    fermer->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(reduire, &QAction::triggered, this, &TMxz_Viewer::Rduire1Click);
+    connect(agrandir, &QAction::triggered, this, &TMxz_Viewer::Agrandire1Click);
+    connect(fermer, &QAction::triggered, this, &TMxz_Viewer::Fermer1Click);
+
+    // Where the desktop has no tray, minimizing just minimizes.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    TrayIcon = new QSystemTrayIcon(windowIcon(), this);
+    TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    TrayIcon->setToolTip(QStringLiteral("Mxz Zuvariru"));
+    TrayIcon->setContextMenu(popup_tray);
+    connect(TrayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
+                    TrayRestore();
+            });
+    TrayIcon->show();
+}
+
+bool TMxz_Viewer::cache_dans_tray() const
+{
+    return TrayIcon && TrayIcon->isVisible();
+}
+
+void TMxz_Viewer::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // Minimized, the program leaves the task bar and lives in the tray.
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && cache_dans_tray() &&
+        !fermeture_en_cours)
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                hide();
+        });
+}
+
+void TMxz_Viewer::TrayRestore()
+{
+    Agrandire1Click();
+    // The viewer, when open, comes back over the main window.
+    if (visionneuse_ouverte && visualisation) {
+        visualisation->showMaximized();
+        visualisation->raise();
+        visualisation->activateWindow();
+        visualisation->setFocus();
+    }
+}
+
+void TMxz_Viewer::Rduire1Click()
+{
+    showMinimized();
+    if (cache_dans_tray())
+        hide();
+}
+
+void TMxz_Viewer::Agrandire1Click()
+{
+    const Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
+    setWindowState(state);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMxz_Viewer::Fermer1Click()
+{
+    // Start-up must run to its end before the program can close.
+    if (!premier_demarrage)
+        quitter();
 }
 
 } // namespace mxz

@@ -25,6 +25,7 @@ class QLineEdit;
 class QCheckBox;
 class QRadioButton;
 class QMenu;
+class QSystemTrayIcon;
 
 namespace mxz {
 
@@ -199,6 +200,20 @@ public:
     void show_scan_photo();
     void hide_scan_photo();
 
+    // --- layout ratios, preference toggles, tray ---
+    void FormResize();
+    void Separation_droiteMoved();
+    void Splitter1Moved();
+    void LanczosClick();
+    void chk_act_chargmt();
+    void chk_rep_rac();
+    void TrayRestore();
+    void Rduire1Click();
+    void Agrandire1Click();
+    void Fermer1Click();
+    QSystemTrayIcon* TrayIcon = nullptr; // null where the desktop has no tray
+    QMenu* popup_tray = nullptr;
+
     // Splash shown while loading (null once it is gone).
     TIntro* intro() const { return intro_; }
 
@@ -213,14 +228,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void build_layout();
     void build_actions_and_menus();
     void apply_list_colours();
+    void lire_police_listes();
     void colonnes_creation();
     void show_startup_message(Catalogue::StartupMessage m);
     void build_list_commands();
+    void build_tray();
+    bool cache_dans_tray() const;
     AlbumScanOptions album_scan_options();
     void init_cds();
     QAction* make_action(const char* name, const QString& text, const QKeySequence& key = {},

@@ -1,0 +1,417 @@
+#include "prefs/font_dialogue_form.h"
+
+#include "i18n/message_table.h"
+#include "prefs/charsets.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+
+namespace mxz {
+
+namespace {
+
+const char kCouleurProperty[] = "couleur";
+
+// Each row of the typeface list shows its name in its own face, at the
+// face's default size.
+class FaceDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QFont face(const QModelIndex& index, const QFont& base)
+    {
+        QFont f = base;
+        f.setFamilies({index.data().toString()});
+        f.setPointSizeF(QApplication::font().pointSizeF());
+        return f;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QFontMetrics m(face(index, option.font));
+        return QSize(m.horizontalAdvance(index.data().toString()) + 2, m.height() + 2);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& pal = option.palette;
+        p->fillRect(option.rect, selected ? pal.highlight() : pal.base());
+        p->setFont(face(index, option.font));
+        p->setPen(selected ? pal.highlightedText().color() : pal.text().color());
+        p->drawText(option.rect.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                    index.data().toString());
+    }
+};
+
+QLabel* make_label(QWidget* parent, const char* name, const char* text, int x, int y,
+                   bool title = false)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f(QStringLiteral("Comic Sans MS"));
+    f.setPixelSize(title ? 13 : 11);
+    f.setBold(title);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(pal);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+void colorer(QWidget* w, const QColor& text, const QColor& back, bool is_text)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    if (is_text) {
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::WindowText, text);
+    } else {
+        p.setColor(QPalette::Base, back);
+        p.setColor(QPalette::Window, back);
+    }
+    w->setPalette(p);
+}
+
+} // namespace
+
+TFontDialogue::TFontDialogue(QWidget* parent) : QDialog(parent, fixed_dialog_flags())
+{
+    init_window(this, "FontDialogue",
+                QString::fromUtf8("Paramètres de la Police d'écriture et des couleurs"), 577, 207);
+    setFixedSize(577, 207);
+    if (parent)
+        setWindowIcon(parent->windowIcon());
+    FormCreate();
+}
+
+void TFontDialogue::FormCreate()
+{
+    lb_font_title = make_label(this, "lb_font_title", "Stye d'écriture du logiciel", 8, 4, true);
+    lb_color_title = make_label(this, "lb_color_title", "Couleurs partie Management", 338, 4, true);
+
+    ListFont = new QListWidget(this);
+    ListFont->setObjectName(QStringLiteral("ListFont"));
+    ListFont->setGeometry(8, 26, 170, 172);
+    ListFont->setItemDelegate(new FaceDelegate(ListFont));
+    ListFont->installEventFilter(this);
+    connect(ListFont, &QListWidget::currentRowChanged, this, [this] { ListFontClick(); });
+
+    lb_font_name = make_label(this, "lb_font_name", "Police sélectionnée :", 186, 26);
+    lb_police_selected = make_label(this, "lb_police_selected", "", 186, 44);
+    lb_police_selected->setFixedWidth(145);
+
+    lb_taille = make_label(this, "lb_taille", "Taille du texte dans les listes", 186, 70);
+    size = new QLineEdit(this);
+    size->setObjectName(QStringLiteral("size"));
+    size->setGeometry(186, 90, 40, 22);
+    size->setReadOnly(true);
+    size->setEnabled(false);
+    SelSize = new QSpinBox(this);
+    SelSize->setObjectName(QStringLiteral("SelSize"));
+    SelSize->setRange(0, 46);
+    SelSize->setValue(0);
+    SelSize->setWrapping(false);
+    SelSize->setGeometry(228, 90, 18, 22);
+    connect(SelSize, &QSpinBox::valueChanged, this, [this] { SelSizeClick(); });
+
+    lb_charset = make_label(this, "lb_charset", "Jeu de caractères", 186, 120);
+    cb_charset = new QComboBox(this);
+    cb_charset->setObjectName(QStringLiteral("cb_charset"));
+    cb_charset->setGeometry(186, 140, 145, 22);
+    for (const JeuCaracteres& j : jeux_caracteres())
+        cb_charset->addItem(QString::fromUtf8(j.libelle));
+    cb_charset->setCurrentIndex(-1);
+    connect(cb_charset, &QComboBox::activated, this, [this] { cb_charsetClick(); });
+
+    struct Row
+    {
+        QPushButton** button;
+        const char* name;
+        QLabel** label;
+        const char* label_name;
+        const char* text;
+    };
+    const Row rows[] = {
+        {&b_cl_txt_serie, "b_cl_txt_serie", &lb_cl_liste_serie, "lb_cl_liste_serie",
+         "Texte liste des séries"},
+        {&b_cl_txt_album, "b_cl_txt_album", &lb_cl_liste_album, "lb_cl_liste_album",
+         "Texte liste des albums"},
+        {&b_cl_txt_serie_active, "b_cl_txt_serie_active", &lb_cl_serie_active, "lb_cl_serie_active",
+         "Texte série active (nb d'albums)"},
+        {&b_cl_fd_serie, "b_cl_fd_serie", &lb_cl_fdliste_serie, "lb_cl_fdliste_serie",
+         "Couleur de fond liste des séries"},
+        {&b_cl_fd_album, "b_cl_fd_album", &lb_cl_fdliste_album, "lb_cl_fdliste_album",
+         "Couleur de fond liste des albums"},
+        {&b_cl_fd_serie_active, "b_cl_fd_serie_active", &lb_cl_fdserie_active,
+         "lb_cl_fdserie_active", "Couleur de fond série active (nb d'albums)"},
+    };
+    int y = 28;
+    for (const Row& r : rows) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(r.name));
+        b->setGeometry(338, y, 26, 18);
+        b->setAutoDefault(false);
+        set_couleur(b, Qt::black);
+        connect(b, &QPushButton::clicked, this, [this, b] { b_cl_txt_serieClick(b); });
+        *r.button = b;
+        *r.label = make_label(this, r.label_name, r.text, 370, y + 1);
+        y += 23;
+    }
+
+    ColorDialog = new QColorDialog(this);
+    ColorDialog->setObjectName(QStringLiteral("ColorDialog"));
+    ColorDialog->setOption(QColorDialog::DontUseNativeDialog);
+
+    bAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+    bAnnuler->setObjectName(QStringLiteral("bAnnuler"));
+    bAnnuler->setGeometry(418, 174, 72, 25);
+    bAnnuler->setAutoDefault(false);
+    connect(bAnnuler, &QPushButton::clicked, this, &TFontDialogue::bAnnulerClick);
+    bOk = new QPushButton(QStringLiteral("&OK"), this);
+    bOk->setObjectName(QStringLiteral("bOk"));
+    bOk->setGeometry(496, 174, 72, 25);
+    bOk->setDefault(true);
+    connect(bOk, &QPushButton::clicked, this, &TFontDialogue::bOkClick);
+
+    remplir_polices();
+}
+
+void TFontDialogue::remplir_polices()
+{
+    ListFont->clear();
+    ListFont->addItems(QFontDatabase::families(ecriture_jeu(jeu_de(ListFont))));
+}
+
+QColor TFontDialogue::couleur(const QPushButton* button)
+{
+    return button->property(kCouleurProperty).value<QColor>();
+}
+
+void TFontDialogue::set_couleur(QPushButton* button, const QColor& c)
+{
+    button->setProperty(kCouleurProperty, c);
+    QPixmap swatch(18, 12);
+    swatch.fill(c);
+    {
+        QPainter p(&swatch);
+        p.setPen(Qt::gray);
+        p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    }
+    button->setIcon(QIcon(swatch));
+    button->setIconSize(swatch.size());
+}
+
+std::array<QPushButton*, 6> TFontDialogue::boutons() const
+{
+    return {b_cl_txt_serie, b_cl_txt_album, b_cl_txt_serie_active,
+            b_cl_fd_serie,  b_cl_fd_album,  b_cl_fd_serie_active};
+}
+
+void TFontDialogue::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TFontDialogue::FormActivate()
+{
+    if (!cibles.albums)
+        return;
+    const QFont list_font = cibles.albums->font();
+    const int pt = std::clamp(list_font.pointSize(), 0, 46);
+    size->setText(QString::number(pt));
+    SelSize->setValue(pt);
+    if (QListWidgetItem* it = ListFont->currentItem(); it && it->isSelected())
+        lb_police_selected->setText(it->text());
+
+    const auto text_of = [](QWidget* w) {
+        return w ? w->palette().color(QPalette::Text) : QColor(Qt::black);
+    };
+    const auto back_of = [](QWidget* w, QPalette::ColorRole role) {
+        return w ? w->palette().color(role) : QColor(Qt::black);
+    };
+    set_couleur(b_cl_txt_serie, text_of(cibles.series));
+    set_couleur(b_cl_txt_album, text_of(cibles.albums));
+    set_couleur(b_cl_txt_serie_active, cibles.fichier
+                                           ? cibles.fichier->palette().color(QPalette::WindowText)
+                                           : QColor(Qt::black));
+    set_couleur(b_cl_fd_serie, back_of(cibles.series, QPalette::Base));
+    set_couleur(b_cl_fd_album, back_of(cibles.albums, QPalette::Base));
+    set_couleur(b_cl_fd_serie_active, back_of(cibles.fichier, QPalette::Window));
+
+    if (const int i = index_jeu(jeu_de(cibles.albums)); i >= 0)
+        cb_charset->setCurrentIndex(i);
+    const QString face = list_font.family();
+    for (int row = 0; row < ListFont->count(); ++row)
+        if (ListFont->item(row)->text() == face) {
+            ListFont->setCurrentRow(row);
+            break;
+        }
+}
+
+void TFontDialogue::ListFontClick()
+{
+    if (QListWidgetItem* it = ListFont->currentItem())
+        lb_police_selected->setText(it->text());
+}
+
+void TFontDialogue::SelSizeClick()
+{
+    size->setText(QString::number(SelSize->value()));
+}
+
+void TFontDialogue::cb_charsetClick()
+{
+    const QString remembered =
+        ListFont->currentItem() ? ListFont->currentItem()->text() : QString();
+    set_jeu(ListFont, valeur_jeu(cb_charset->currentIndex()));
+    remplir_polices();
+    const QList<QListWidgetItem*> found = ListFont->findItems(remembered, Qt::MatchExactly);
+    if (!remembered.isEmpty() && !found.isEmpty())
+        ListFont->setCurrentItem(found.front());
+}
+
+void TFontDialogue::b_cl_txt_serieClick(QPushButton* button)
+{
+    ColorDialog->setCurrentColor(couleur(button));
+    if (ColorDialog->exec() == QDialog::Accepted)
+        set_couleur(button, ColorDialog->selectedColor());
+}
+
+void TFontDialogue::bOkClick()
+{
+    if (!ListFont->currentItem()) {
+        QMessageBox::critical(this, messages ? messages->str_erreur : QStringLiteral("Erreur"),
+                              QString::fromUtf8("Vous devez sélectionner une police d'écriture"));
+        return;
+    }
+    appliquer_preferences();
+}
+
+void TFontDialogue::bAnnulerClick()
+{
+    reject();
+}
+
+QList<QWidget*> TFontDialogue::widgets_police() const
+{
+    QList<QWidget*> out;
+    for (QWidget* w : {cibles.albums, cibles.series, cibles.fichier, cibles.principale})
+        if (w)
+            out << w;
+    // The listing window and its text follow the list font too.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"Liste_bd") {
+            out << top;
+            if (auto* edit = top->findChild<QWidget*>(QStringLiteral("Edit_Liste")))
+                out << edit;
+        }
+    return out;
+}
+
+void TFontDialogue::appliquer_police(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    for (QWidget* w : widgets_police()) {
+        QFont f = w->font();
+        f.setFamilies({name});
+        w->setFont(f);
+    }
+}
+
+void TFontDialogue::appliquer_jeu_caracteres(int value)
+{
+    for (QWidget* w : widgets_police())
+        set_jeu(w, value);
+}
+
+void TFontDialogue::appliquer_preferences()
+{
+    colorer(cibles.series, couleur(b_cl_txt_serie), {}, true);
+    colorer(cibles.albums, couleur(b_cl_txt_album), {}, true);
+    colorer(cibles.fichier, couleur(b_cl_txt_serie_active), {}, true);
+    colorer(cibles.series, {}, couleur(b_cl_fd_serie), false);
+    colorer(cibles.albums, {}, couleur(b_cl_fd_album), false);
+    colorer(cibles.fichier, {}, couleur(b_cl_fd_serie_active), false);
+
+    const int n = std::clamp(size->text().toInt(), 0, 46);
+    // A size of 0 is the typeface's default height.
+    const auto taille = [](QWidget* w, int pt) {
+        if (!w)
+            return;
+        QFont f = w->font();
+        f.setPointSize(pt > 0 ? pt : QApplication::font().pointSize());
+        w->setFont(f);
+    };
+    taille(cibles.fichier, n + 3);
+    taille(cibles.albums, n);
+    taille(cibles.series, n);
+
+    // With no entry matching, the list font keeps its character set.
+    if (cb_charset->currentIndex() >= 0)
+        appliquer_jeu_caracteres(valeur_jeu(cb_charset->currentIndex()));
+    if (QListWidgetItem* it = ListFont->currentItem())
+        appliquer_police(it->text());
+    accept();
+}
+
+bool TFontDialogue::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ListFont && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            appliquer_preferences();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TFontDialogue::paintEvent(QPaintEvent*)
+{
+    // The background: a night-blue page split in two panels, with a few
+    // halftone dots as printed comics have.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(28, 36, 84));
+    g.setColorAt(1, QColor(8, 10, 30));
+    p.fillRect(rect(), g);
+    p.setPen(QPen(QColor(242, 169, 59), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3, 3, 326, height() - 6), 6, 6);
+    p.drawRoundedRect(QRectF(333, 3, width() - 336, height() - 6), 6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 18));
+    for (int y = 12; y < height(); y += 14)
+        for (int x = (y / 14) % 2 * 7 + 6; x < width(); x += 14)
+            p.drawEllipse(QPointF(x, y), 2.2, 2.2);
+}
+
+} // namespace mxz
