@@ -1396,7 +1396,8 @@ void TMxz_Viewer::noter_album_recent(int page)
 void TMxz_Viewer::construire_menu_recents()
 {
     Derniresbds1_->clear();
-    const QList<QIcon> icons{drawn_icon(0), drawn_icon(2), drawn_icon(3)};
+    // The album list's pictures, by the same image index.
+    const QList<QIcon> icons{icone("dossier"), icone("cd"), icone("pack"), icone("cd")};
     for (int i = 0; i < recents.nom.size(); ++i) {
         // Names show as typed: "&" is no accelerator here.
         auto* a = new QAction(decoder_nom(recents.nom[i]).replace(u'&', QStringLiteral("&&")),
