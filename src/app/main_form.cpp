@@ -104,6 +104,8 @@ TMxz_Viewer::TMxz_Viewer(HomeFolder home, const QString& file_argument, QWidget*
     setObjectName(QStringLiteral("Mxz_Viewer"));
     setWindowTitle(QStringLiteral("Norvane Mxz Zuvariru - Quillet Edition"));
     setWindowIcon(icone("mxzzuvariru"));
+    // Every other window of the program shows it too.
+    QApplication::setWindowIcon(windowIcon());
     resize(714, 498);
     catalogue_ = std::make_unique<Catalogue>(home_, messages, this);
     catalogue_->barre_defilement = [this] { barre_defilement(); };
