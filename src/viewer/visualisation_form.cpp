@@ -2,6 +2,8 @@
 
 #include "album/album_access.h"
 #include "album/album_kind.h"
+#include "album/album_locator.h"
+#include "album/cover.h"
 #include "album/album_opening.h"
 #include "album/imaging/image_decoder.h"
 #include "album/work_folder.h"
@@ -487,6 +489,8 @@ void TVisualisation::FormActivate()
         } else if (hote.album_selectionne) {
             locator = hote.album_selectionne();
         }
+        if (hote.acces && !locator.isEmpty() && !(reprise && page_reprise > 0))
+            montrer_couverture_d_abord(locator);
         if (hote.acces && !locator.isEmpty()) {
             AlbumOuvert ouvert = ouvrir_album(*hote.acces, locator);
             album_visu = ouvert.album_visu;
@@ -509,6 +513,34 @@ void TVisualisation::FormActivate()
         changer_page(true, 0, 0, true);
     } catch (...) {
         curseur_normal();
+    }
+}
+
+void TVisualisation::montrer_couverture_d_abord(const QString& locator)
+{
+    // Page 1 is read alone and shown at once; the album is extracted while
+    // it is on screen (extracting a whole archive takes far longer than one
+    // page).  The opening then draws page 1 again from the extracted album
+    // and goes on as usual.  PDF albums read page by page anyway.
+    try {
+        if (kind_from_name(decoder_locator(locator).fichier) == AlbumKind::Pdf)
+            return;
+        const QString fichier = Jaquette_fichier(*hote.acces, locator);
+        if (fichier.isEmpty() || fichier == u"0")
+            return;
+        cible_ = 1 - visible_;
+        Surface& s = cible();
+        if (!convertir_image_bmp(s.originale, fichier) || s.originale.isNull())
+            return;
+        s.index = -1;
+        dessiner_page(s.originale);
+        positionner_defilement(s, 0);
+        montrer_surface(s);
+        reappliquer_couleurs();
+        Loading_Picture->hide();
+        repaint();
+        emit page_montree(1);
+    } catch (...) {
     }
 }
 

@@ -222,6 +222,7 @@ private:
     Surface& visible();
     const Surface& visible() const;
     void montrer_surface(Surface& s);
+    void montrer_couverture_d_abord(const QString& locator);
     void placer_etiquettes(Surface& s);
     void regle_numero_page(Surface& s);
     void texte_page(Surface& s);

@@ -198,6 +198,23 @@ private slots:
         }
     }
 
+    // Page 1 is on screen before the album is extracted.
+    void cover_first()
+    {
+        Banc b;
+        const QString album = b.zip("a.cbz", pages(6));
+        QList<int> counts;
+        QObject::connect(b.v.get(), &TVisualisation::page_montree, b.v.get(),
+                         [&] { counts << b.v->nb_pages; });
+        b.ouvrir(album);
+        QVERIFY(counts.size() >= 2);
+        QCOMPARE(counts.first(), 0);
+        QCOMPARE(counts.last(), 6);
+        QCOMPARE(b.v->page_affichee, 1);
+        QCOMPARE(b.v->page_preparee(), 1);
+        QVERIFY(proche(b.centre(), couleur_page(0)));
+    }
+
     void edges_of_short_albums()
     {
         Banc b;
