@@ -82,19 +82,27 @@ int main(int argc, char** argv)
         auto w = std::make_unique<TMxz_Viewer>(HomeFolder(home.path()), album);
         w->visualisation->set_taille_ecran(screen);
         const double created = since(clock);
+        // The opening and a page change run inside one event each: the
+        // moment a page reaches the screen is taken when it is signalled,
+        // not when the event (which goes on preparing the next page) ends.
+        double drawn = -1, turned = -1;
+        QElapsedTimer key;
+        QObject::connect(w->visualisation, &TVisualisation::page_montree, w->visualisation, [&] {
+            if (drawn < 0)
+                drawn = since(clock);
+            else if (turned < 0 && key.isValid())
+                turned = since(key);
+        });
         QSignalSpy shown(w->visualisation, &TVisualisation::page_montree);
         w->show_at_start();
         if (!shown.wait(30000))
             return 1;
-        const double drawn = since(clock);
         settle(*w->visualisation);
         shown.clear();
-        QElapsedTimer key;
         key.start();
         QTest::keyClick(w->visualisation, Qt::Key_Right);
         if (shown.isEmpty() && !shown.wait(30000))
             return 1;
-        const double turned = since(key);
         settle(*w->visualisation);
         w->visualisation->hote.terminer = nullptr;
         w->visualisation->close();
