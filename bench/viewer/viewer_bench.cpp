@@ -119,7 +119,13 @@ struct Banc
             std::fprintf(stderr, "message: %s\n", qPrintable(t));
         };
         v.set_taille_ecran(ecran);
-        QObject::connect(&v, &TVisualisation::page_montree, [this](int) { montree = Clock::now(); });
+        // The first page signalled after a command is the one that reached
+        // the screen for it (an opening shows page 1 before the album is
+        // extracted, then draws it again from the extracted album).
+        QObject::connect(&v, &TVisualisation::page_montree, [this](int) {
+            if (montree == Clock::time_point{})
+                montree = Clock::now();
+        });
     }
 
     // Time to the first page on screen.
