@@ -340,7 +340,10 @@ void TLangues::appliquer_langue(const QString& path)
             const Composants cl(f_.liste_bd);
             recopier(cl, "Copier1", cl, "Copier2");
             recopier(cl, "Slectionnertout1", cl, "Slectionnertout2");
-            w_.maj_taille_nb_total();
+            // Before the first load there is nothing to recompose: the load
+            // writes the panels with the texts just read.
+            if (!w_.premier_demarrage)
+                w_.maj_taille_nb_total();
             if (!w_.image_couverture.isNull())
                 w_.catalogue().set_status(3, w_.messages.str_resolution + u' ' +
                                                  QString::number(w_.taille_couverture.width()) +

@@ -123,7 +123,8 @@ private slots:
         QCOMPARE(p.alternative.findChild<QAbstractButton*>(QStringLiteral("supprimer"))->text(),
                  QStringLiteral("&Remove"));
         QCOMPARE(p.infos.lb_language->text(), QStringLiteral("Language - English v.1.0 : Norvane"));
-        QCOMPARE(p.w.catalogue().status(2), QStringLiteral("Number of albums: 0"));
+        // Nothing loaded yet: the status bar is left to the first load.
+        QCOMPARE(p.w.catalogue().status(2), QString());
 
         // The menu: both languages in name order, English ticked, with flags.
         QMenu* menu = menu_langue(p.w);
@@ -134,7 +135,9 @@ private slots:
         QVERIFY(!menu->actions()[1]->icon().isNull());
 
         const QPointer<QAction> ancien = menu->actions()[0];
+        p.w.premier_demarrage = false;
         menu->actions()[1]->trigger();
+        QCOMPARE(p.w.catalogue().status(2), QStringLiteral("Nombre d'albums : 0"));
         QCOMPARE(p.w.langue_courante, QStringLiteral("Français"));
         QCOMPARE(texte_action(&p.w, "Quitter1"), QStringLiteral("&Quitter"));
         QCOMPARE(p.w.messages.str_erreur, QStringLiteral("Erreur"));
