@@ -11,6 +11,8 @@
 #include "desktop/file_associations.h"
 #include "desktop/viewer_programs.h"
 #include "desktop/ligne_commande_form.h"
+#include "i18n/language_files.h"
+#include "i18n/langues_form.h"
 #include "listing/liste_bd_form.h"
 #include "listing/option_liste_form.h"
 #include "listing/relier_listing_form.h"
@@ -101,6 +103,20 @@ int main(int argc, char** argv)
     TFontDialogue font_dialogue(&main_window);
     relier_aide(main_window, apropos, infos);
     relier_police(main_window, font_dialogue);
+    completer_langues(home.translate_folder(),
+                      dossiers_langues_installees(QCoreApplication::applicationDirPath()));
+    TLangues::Fenetres fenetres;
+    fenetres.alternative = &alternative;
+    fenetres.police = &font_dialogue;
+    fenetres.options_liste = &option_liste;
+    fenetres.ligne_commande = &ligne_commande;
+    fenetres.scan_cds = &scan_cds;
+    fenetres.liste_bd = &liste_bd;
+    fenetres.emplac = &emplac;
+    fenetres.infos = &infos;
+    fenetres.apropos = &apropos;
+    TLangues langues(main_window, fenetres, home.translate_folder());
+    relier_langues(main_window, langues);
 
     ShutdownSignals signals_;
     QObject::connect(&signals_, &ShutdownSignals::requested, &main_window, &TMxz_Viewer::quitter);

@@ -474,11 +474,21 @@ void TMxz_Viewer::FormActivate()
     langue_courante = settings.langue;
     qualite_liste = settings.lanczos;
     apply_list_colours();
+    if (init_langues)
+        init_langues();
     status_bar();
     if (qualite_liste)
         action("Lanczos")->setChecked(true);
     catalogue_->mode_series = action("Sriesrpertoiresracines1")->isChecked() ? kSeriesRootFolders
                                                                               : kSeriesEveryFolder;
+}
+
+void TMxz_Viewer::AfficherCheckPoint(bool reset)
+{
+    if (reset)
+        check_point = 0;
+    ++check_point;
+    QMessageBox::information(this, QString::number(check_point), QStringLiteral("CheckPoint"));
 }
 
 void TMxz_Viewer::apply_list_colours()

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -67,6 +68,12 @@ public:
     QString rep_travail;
     QString titre_fenetre;
     QString langue_courante = QStringLiteral("English");
+    // Lists the language files and applies the current one (bound by the
+    // language windows' binder).
+    std::function<void()> init_langues;
+    // Shows "CheckPoint" with a running count (language loading failures).
+    void AfficherCheckPoint(bool reset);
+    int check_point = 0;
 
     MessageTable messages;
     AppSettings settings;

@@ -79,7 +79,7 @@ void TListe_bd::FormCreate()
 
     auto* bar = new QMenuBar(this);
     QMenu* fichier = bar->addMenu(t("&Fichier"));
-    fichier->setObjectName(QStringLiteral("Fichier1"));
+    fichier->setObjectName(QStringLiteral("Traduire1"));
     fichier->addAction(save);
     fichier->addSeparator();
     fichier->addAction(print);
@@ -139,8 +139,10 @@ void TListe_bd::FormCreate()
     Liste_Menu = new QMenu(this);
     Liste_Menu->setObjectName(QStringLiteral("Liste_Menu"));
     QAction* pcopy = Liste_Menu->addAction(t("&Copier"));
+    pcopy->setObjectName(QStringLiteral("Copier2"));
     Liste_Menu->addSeparator();
     QAction* pall = Liste_Menu->addAction(t("Sélectionner &tout"));
+    pall->setObjectName(QStringLiteral("Slectionnertout2"));
     connect(pcopy, &QAction::triggered, this, &TListe_bd::Copier1Click);
     connect(pall, &QAction::triggered, this, &TListe_bd::Slectionnertout1Click);
     connect(Edit_Liste, &QWidget::customContextMenuRequested, this,

@@ -116,6 +116,18 @@ std::optional<QString> IniFile::value(QStringView section, QStringView key) cons
     return t.mid(t.indexOf(u'=') + 1).trimmed();
 }
 
+std::optional<QString> IniFile::value_keeping_trailing(QStringView section, QStringView key) const
+{
+    const int line = find_key_line(find_section(section), key);
+    if (line < 0)
+        return std::nullopt;
+    const QString& t = lines_[line].text;
+    qsizetype from = t.indexOf(u'=') + 1;
+    while (from < t.size() && t[from].isSpace())
+        ++from;
+    return t.mid(from);
+}
+
 QString IniFile::read_string(QStringView section, QStringView key, const QString& def) const
 {
     return value(section, key).value_or(def);

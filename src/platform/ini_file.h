@@ -26,6 +26,9 @@ public:
     bool exists() const { return existed_; }
 
     std::optional<QString> value(QStringView section, QStringView key) const;
+    // The value with its trailing blanks kept, for texts whose end is part
+    // of them (a message followed by a name).
+    std::optional<QString> value_keeping_trailing(QStringView section, QStringView key) const;
 
     QString read_string(QStringView section, QStringView key, const QString& def) const;
     // Decimal, with an optional sign; "$"/"0x" hexadecimal accepted too.

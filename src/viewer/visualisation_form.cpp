@@ -119,6 +119,9 @@ void TVisualisation::construire()
     };
     left = panneau_lateral("left");
     right = panneau_lateral("right");
+    // Their hints, shown only while the page is turned sideways.
+    left->setProperty("bulle", QStringLiteral("Page précédente..."));
+    right->setProperty("bulle", QStringLiteral("Page suivante..."));
 
     const auto surface = [this](const char* panel_name, const char* image_name,
                                 const char* serie_name, const char* album_name,
@@ -219,6 +222,11 @@ void TVisualisation::construire_menu()
     };
     using V = TVisualisation;
     QMenu* bd = sous_menu(Menu, "InformationsurlaBd2", QStringLiteral("Bd active"));
+    // An item of the menu's design that is never shown; its caption is
+    // still translated.
+    auto* infos_bd = new QAction(QStringLiteral("Informations sur la bd"), this);
+    infos_bd->setObjectName(QStringLiteral("Informationsurlabd1"));
+    infos_bd->setVisible(false);
     ajouter_action(bd, "ListesdesfichierscomposantlabdL1", QStringLiteral("Liste des pages"), {},
                    &V::montrer_liste_pages);
     ajouter_action(bd, "Nfoassocilabdsiprsent1", QStringLiteral("Nfo associé"), {}, &V::montrer_nfo);
@@ -649,8 +657,8 @@ void TVisualisation::montrer_surface(Surface& s)
     Surface& o = (&s == surfaces_[0]) ? *surfaces_[1] : *surfaces_[0];
     o.panel->hide();
     visible_ = (&s == surfaces_[0]) ? 0 : 1;
-    left->setToolTip(reglages.rotation != 0 ? QStringLiteral("Page précédente...") : QString());
-    right->setToolTip(reglages.rotation != 0 ? QStringLiteral("Page suivante...") : QString());
+    left->setToolTip(reglages.rotation != 0 ? left->property("bulle").toString() : QString());
+    right->setToolTip(reglages.rotation != 0 ? right->property("bulle").toString() : QString());
 }
 
 void TVisualisation::texte_page(Surface& s)
@@ -1429,8 +1437,8 @@ void TVisualisation::rotation_droite()
 void TVisualisation::appliquer_rotation()
 {
     const int angle = reglages.rotation == 1 ? 90 : reglages.rotation == 2 ? 270 : 0;
-    left->setToolTip(reglages.rotation != 0 ? QStringLiteral("Page précédente...") : QString());
-    right->setToolTip(reglages.rotation != 0 ? QStringLiteral("Page suivante...") : QString());
+    left->setToolTip(reglages.rotation != 0 ? left->property("bulle").toString() : QString());
+    right->setToolTip(reglages.rotation != 0 ? right->property("bulle").toString() : QString());
     for (Surface* s : surfaces_)
         for (EtiquetteRotative* e : {s->serie, s->album, s->page})
             e->set_angle(angle);
