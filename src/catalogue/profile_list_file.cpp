@@ -188,17 +188,10 @@ LoadResult charger_liste_fichier(const QString& path)
 {
     LoadResult r;
     QFile f(path);
-    if (!open_regular_file(f)) {
-        r.state = LoadState::Missing;
-        return r;
-    }
-    if (f.size() >= kMaxFileBytes) {
-        r.state = LoadState::TooLarge;
-        return r;
-    }
-    const QByteArray bytes = f.read(kMaxFileBytes);
-    if (f.error() != QFileDevice::NoError) {
-        r.state = LoadState::Missing;
+    QByteArray bytes;
+    const BoundedRead read = read_bounded_file(f, kMaxFileBytes, bytes);
+    if (read != BoundedRead::Read) {
+        r.state = read == BoundedRead::TooLarge ? LoadState::TooLarge : LoadState::Missing;
         return r;
     }
     return parse(bytes);

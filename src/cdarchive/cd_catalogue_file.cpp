@@ -60,17 +60,11 @@ LoadResult charger(const QString& path)
 {
     LoadResult r;
     QFile f;
-    if (!fs_open_read(f, path)) {
-        r.state = LoadState::Missing;
-        return r;
-    }
-    if (f.size() >= kMaxFileBytes) {
-        r.state = LoadState::TooLarge;
-        return r;
-    }
-    const QByteArray bytes = f.read(kMaxFileBytes);
-    if (f.error() != QFileDevice::NoError) {
-        r.state = LoadState::Missing;
+    QByteArray bytes;
+    const BoundedRead read =
+        fs_open_read(f, path) ? read_bounded_file(f, kMaxFileBytes, bytes) : BoundedRead::Missing;
+    if (read != BoundedRead::Read) {
+        r.state = read == BoundedRead::TooLarge ? LoadState::TooLarge : LoadState::Missing;
         return r;
     }
     return parse(bytes);

@@ -47,7 +47,7 @@ public:
     FileAssociations(QString data_home, QString config_home, QString program,
                      QString settings_file);
 
-    // The folders the freedesktop specification names ($XDG_DATA_HOME and
+    // The folders of the freedesktop base directory rules ($XDG_DATA_HOME and
     // $XDG_CONFIG_HOME, or their defaults below $HOME).
     static QString data_home_from_environment();
     static QString config_home_from_environment();

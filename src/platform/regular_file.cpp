@@ -54,4 +54,14 @@ bool open_regular_file(QFile& file)
     return true;
 }
 
+BoundedRead read_bounded_file(QFile& file, qint64 max_bytes, QByteArray& bytes)
+{
+    if (!file.isOpen() && !open_regular_file(file))
+        return BoundedRead::Missing;
+    if (file.size() >= max_bytes)
+        return BoundedRead::TooLarge;
+    bytes = file.read(max_bytes);
+    return file.error() == QFileDevice::NoError ? BoundedRead::Read : BoundedRead::Missing;
+}
+
 } // namespace mxz

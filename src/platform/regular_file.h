@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -20,5 +21,15 @@ int open_regular_file(const QString& path);
 
 // Opens `file` (whose name is set) read-only when it is a regular file.
 bool open_regular_file(QFile& file);
+
+// Reads a whole regular file refused at `max_bytes` or more (the list and
+// catalogue files): Missing when it cannot be opened or read.
+enum class BoundedRead
+{
+    Read,
+    Missing,
+    TooLarge
+};
+BoundedRead read_bounded_file(QFile& file, qint64 max_bytes, QByteArray& bytes);
 
 } // namespace mxz
