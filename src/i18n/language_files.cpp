@@ -2,6 +2,7 @@
 
 #include "i18n/language_file.h"
 #include "platform/fs_path.h"
+#include "platform/home_folder.h"
 #include "platform/name_order.h"
 
 #include <QDir>
@@ -211,38 +212,20 @@ ListeLangues lister_langues(const QString& translate_folder, const QString& lang
 
 QStringList dossiers_langues_installees(const QString& exe_folder)
 {
-    QString dir = exe_folder;
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return {dir + QStringLiteral("translate/"),
-            QDir::cleanPath(dir + QStringLiteral("../share/mxzzuvariru/translate")) + u'/'};
+    return installed_data_folders(exe_folder, QStringLiteral("translate"));
 }
 
 int completer_langues(const QString& translate_folder, const QStringList& sources)
 {
-    QString target = translate_folder;
-    if (!target.endsWith(u'/'))
-        target += u'/';
-    int copied = 0;
-    QStringList seen;
-    for (QString src : sources) {
-        if (!src.endsWith(u'/'))
-            src += u'/';
-        if (QDir::cleanPath(src) == QDir::cleanPath(target))
-            continue;
-        const QStringList files =
-            QDir(src).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
-        for (const QString& name : files) {
-            if (seen.contains(name))
-                continue;
-            seen.append(name);
-            if (fs_exists(target + name) || !fs_is_file(src + name))
-                continue;
-            if (fs_mkpath(target) && fs_copy(src + name, target + name))
-                ++copied;
-        }
-    }
-    return copied;
+    // Every language file any source ships, each copied from the first
+    // source that holds it.
+    QStringList names;
+    for (const QString& src : sources)
+        for (const QString& name :
+             QDir(src).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name))
+            if (!names.contains(name))
+                names.append(name);
+    return copy_missing_files(translate_folder, sources, names);
 }
 
 } // namespace mxz

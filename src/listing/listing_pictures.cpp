@@ -1,6 +1,6 @@
 #include "listing/listing_pictures.h"
 
-#include "platform/fs_path.h"
+#include "platform/home_folder.h"
 
 #include <QDir>
 
@@ -15,33 +15,12 @@ QStringList images_listing()
 
 QStringList dossiers_images_installees(const QString& exe_folder)
 {
-    QString dir = exe_folder;
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return {dir + QStringLiteral("img/"),
-            QDir::cleanPath(dir + QStringLiteral("../share/mxzzuvariru/img")) + u'/'};
+    return installed_data_folders(exe_folder, QStringLiteral("img"));
 }
 
 int completer_images_listing(const QString& img_folder, const QStringList& sources)
 {
-    QString target = img_folder;
-    if (!target.endsWith(u'/'))
-        target += u'/';
-    int copied = 0;
-    for (const QString& name : images_listing()) {
-        if (fs_exists(target + name))
-            continue;
-        for (QString src : sources) {
-            if (!src.endsWith(u'/'))
-                src += u'/';
-            if (QDir::cleanPath(src) == QDir::cleanPath(target) || !fs_is_file(src + name))
-                continue;
-            if (fs_mkpath(target) && fs_copy(src + name, target + name))
-                ++copied;
-            break;
-        }
-    }
-    return copied;
+    return copy_missing_files(img_folder, sources, images_listing());
 }
 
 } // namespace mxz

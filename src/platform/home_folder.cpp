@@ -1,5 +1,7 @@
 #include "platform/home_folder.h"
 
+#include "platform/fs_path.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,5 +76,37 @@ WorkFolderLock::WorkFolderLock(const QString& home_folder)
 }
 
 WorkFolderLock::~WorkFolderLock() = default;
+
+QStringList installed_data_folders(const QString& exe_folder, const QString& kind)
+{
+    QString dir = exe_folder;
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return {dir + kind + u'/',
+            QDir::cleanPath(dir + QStringLiteral("../share/mxzzuvariru/") + kind) + u'/'};
+}
+
+int copy_missing_files(const QString& target_folder, const QStringList& sources,
+                       const QStringList& names)
+{
+    QString target = target_folder;
+    if (!target.endsWith(u'/'))
+        target += u'/';
+    int copied = 0;
+    for (const QString& name : names) {
+        if (fs_exists(target + name))
+            continue;
+        for (QString src : sources) {
+            if (!src.endsWith(u'/'))
+                src += u'/';
+            if (QDir::cleanPath(src) == QDir::cleanPath(target) || !fs_is_file(src + name))
+                continue;
+            if (fs_mkpath(target) && fs_copy(src + name, target + name))
+                ++copied;
+            break;
+        }
+    }
+    return copied;
+}
 
 } // namespace mxz

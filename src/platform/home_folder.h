@@ -1,6 +1,7 @@
 #pragma once
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -50,5 +51,16 @@ private:
     bool created_ = false;
     std::unique_ptr<QLockFile> lock_;
 };
+
+// The folders holding the program's shipped files of one kind ("img",
+// "translate"): beside the executable, then under the install prefix
+// (share/mxzzuvariru/), each ending with "/".
+QStringList installed_data_folders(const QString& exe_folder, const QString& kind);
+
+// Copies into `target` each file of `names` it lacks, from the first of
+// `sources` that holds it (a source that is `target` itself is skipped).
+// Returns how many were copied.
+int copy_missing_files(const QString& target, const QStringList& sources,
+                       const QStringList& names);
 
 } // namespace mxz
