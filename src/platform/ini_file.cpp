@@ -65,11 +65,19 @@ IniFile::IniFile(QString path) : path_(std::move(path))
         bytes.remove(0, 3);
     // Each line is decoded on its own: a file whose values were written by
     // different programs may mix UTF-8 and single-byte lines, and one
-    // Latin-1 value must not turn the UTF-8 ones into mojibake.
+    // Latin-1 value must not turn the UTF-8 ones into mojibake.  Lines end
+    // with LF, CR LF or a lone CR (files saved by old Mac editors).
     int current = -1;
-    for (QByteArray& line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    while (start <= n) {
+        qsizetype end = start;
+        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        const QByteArray line = bytes.mid(start, end - start);
+        if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
+            ++end;
+        start = end + 1;
         const QString decoded = decode_text_or_1252(line);
         const QStringView raw(decoded);
         if (auto name = section_header(raw)) {

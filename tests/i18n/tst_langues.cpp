@@ -270,7 +270,7 @@ private slots:
             << QByteArray("[language]\r\nnom_langue=X\r\n[Mxz_Viewer]\r\nQuitter1=Quit\r\n")
             << QStringLiteral("Quit") << false;
         QTest::newRow("lone CR") << QByteArray("[Mxz_Viewer]\rQuitter1=Quit\r")
-                                 << QStringLiteral("&Quitter") << false;
+                                 << QStringLiteral("Quit") << false;
         QTest::newRow("invalid UTF-8") << QByteArray("[Mxz_Viewer]\nQuitter1=Fin\xe9\n")
                                        << QStringLiteral("Fin\u00e9") << false;
         QByteArray english = lire(livre("English.ini"));

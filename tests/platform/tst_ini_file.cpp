@@ -45,6 +45,28 @@ private slots:
         QCOMPARE(ini.read_int(u"screen", u"height", 480), 480);
     }
 
+    void line_ends_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("LF") << QByteArray("[s]\na=1\nb=two\n");
+        QTest::newRow("CR LF") << QByteArray("[s]\r\na=1\r\nb=two\r\n");
+        QTest::newRow("lone CR") << QByteArray("[s]\ra=1\rb=two\r");
+        QTest::newRow("mixed, no final end") << QByteArray("[s]\r\na=1\rb=two");
+    }
+    void line_ends()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        write_all(path, bytes);
+        IniFile ini(path);
+        QCOMPARE(ini.read_int(u"s", u"a", 0), 1);
+        QCOMPARE(ini.read_string(u"s", u"b", {}), QStringLiteral("two"));
+        ini.write_string(u"s", u"c", QStringLiteral("3"));
+        QVERIFY(ini.save());
+        QCOMPARE(read_all(path), QByteArray("[s]\na=1\nb=two\nc=3\n"));
+    }
+
     void unparsable_values_give_defaults()
     {
         QTemporaryDir dir;
