@@ -10,6 +10,8 @@ QString demander_nom_planche(QWidget* parent, const QString& dossier, const QStr
     d.setObjectName(QStringLiteral("Sauver_pl"));
     // Qt's own dialog: the same on every desktop, and one tests can drive.
     d.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The type box reads "Bitmap" and "Jpg ou Jpeg", without the patterns.
+    d.setOption(QFileDialog::HideNameFilterDetails, true);
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
     const QStringList filtres = {QStringLiteral("Bitmap (*.bmp)"),

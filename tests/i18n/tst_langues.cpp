@@ -93,7 +93,7 @@ private slots:
         // Words that English and French share.
         const QStringList pareils = {"Langue1",      "bOk",      "Scan",        "Planches1",
                                      "str_page",     "str_info", "str_confirm", "str_nb_albums",
-                                     "str_nb_album", "Label7",   "Label6"};
+                                     "str_nb_album", "Label7",   "Label6",      "Loupe1"};
         const IniFile francais(livre("Francais.ini"));
         const IniFile montre(out);
         int compares = 0;

@@ -228,9 +228,8 @@ private slots:
         const QString name = QStringLiteral("Nuit - Tome 1 - p07");
         QCOMPARE(demander_nom_planche(nullptr, dir.path(), name),
                  dir.path() + u'/' + name + QLatin1String(".jpg"));
-        QCOMPARE(seen,
-                 QStringList({"Sauver_pl", "Bitmap (*.bmp);Jpg ou Jpeg (*.jpg)", "Bitmap (*.bmp)",
-                              "jpg", QFileInfo(dir.path()).canonicalFilePath()}));
+        QCOMPARE(seen, QStringList({"Sauver_pl", "Bitmap (*.bmp);Jpg ou Jpeg (*.jpg)", "Bitmap",
+                                    "jpg", QFileInfo(dir.path()).canonicalFilePath()}));
         cancel = true;
         QCOMPARE(demander_nom_planche(nullptr, dir.path(), name), QString());
     }
