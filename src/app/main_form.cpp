@@ -1533,6 +1533,7 @@ void TMxz_Viewer::Load_Img(const QString& path)
             taille_couverture = QSize(0, 0);
             couverture_decodee_.clear();
             Preview->clear();
+            Preview->setGeometry(Panel_image->rect());
             return;
         }
         image_couverture = decoded;
@@ -1559,6 +1560,9 @@ void TMxz_Viewer::DimensionsPreview()
     const bool keep = action("AffichagePhotosProportionnel1")->isChecked();
     Separation_droite->set_handles_locked(keep);
     if (image_couverture.isNull()) {
+        // With no cover the picture still covers the whole panel, where a
+        // click opens the selected album.
+        Preview->setGeometry(Panel_image->rect());
         colonnes();
         return;
     }
