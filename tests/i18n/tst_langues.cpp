@@ -254,6 +254,32 @@ private slots:
         }
     }
 
+    // A name holding "&" shows as typed, and a click makes that name current.
+    void name_with_an_ampersand()
+    {
+        QTemporaryDir dir;
+        const QString tr = dir.path() + QStringLiteral("/translate/");
+        ecrire(tr + QStringLiteral("rock.ini"),
+               "[language]\nnom_langue=Rock & Roll\n[Mxz_Viewer]\nQuitter1=Stop\n");
+        ecrire(tr + QStringLiteral("Francais.ini"), lire(livre("Francais.ini")));
+        Programme p(dir.path());
+        p.w.langue_courante = QStringLiteral("Français");
+        p.langues.init_langues();
+        const auto item = [&p](const QString& shown) -> QAction* {
+            for (QAction* a : menu_langue(p.w)->actions())
+                if (a->iconText() == shown)
+                    return a;
+            return nullptr;
+        };
+        QAction* rock = item(QStringLiteral("Rock & Roll"));
+        QVERIFY(rock);
+        rock->trigger();
+        QCOMPARE(p.w.langue_courante, QStringLiteral("Rock & Roll"));
+        QCOMPARE(texte_action(&p.w, "Quitter1"), QStringLiteral("Stop"));
+        QVERIFY(item(QStringLiteral("Rock & Roll")) &&
+                item(QStringLiteral("Rock & Roll"))->isChecked());
+    }
+
     // A translator's file lacking keys: the previous language stays for the
     // missing texts, messages fall back to French, and the write-back fills
     // the file in.
