@@ -267,21 +267,32 @@ void TMxz_Viewer::build_actions_and_menus()
     const auto t = [](const char* s) { return QString::fromUtf8(s); };
     QMenuBar* bar = menuBar();
 
+    // The catalogue's commands, in their designed order.
     QMenu* param = bar->addMenu(t("Paramètres"));
     param->setObjectName(QStringLiteral("Paramtres1"));
-    param->addAction(make_action("Rpertoiredesmxz1", t("Dossier(s) contenant les bds..."),
-                                 QKeySequence(Qt::CTRL | Qt::Key_D)));
+    param->addAction(make_action("Reprendrelalecture1", t("Reprendre la lecture"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Z), true));
+    Derniresbds1_ = param->addMenu(t("Dernières bds"));
+    Derniresbds1_->setObjectName(QStringLiteral("Derniresbds1"));
+    Derniresbds1_->menuAction()->setVisible(false);
+    param->addSeparator();
+    param->addAction(make_action("Rechercherunesrie1", t("Rechercher une série..."),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F)));
+    param->addAction(
+        make_action("Refresh1", t("Actualiser les &Séries"), QKeySequence(Qt::Key_F5)));
+    param->addAction(make_action("ActualisationdesAlbums1", t("Actualisation des &Albums"),
+                                 QKeySequence(Qt::Key_F6)));
+    param->addSeparator();
     Profils_ = param->addMenu(t("Profils"));
     Profils_->setObjectName(QStringLiteral("Profils"));
+    param->addAction(make_action("Rpertoiredesmxz1", t("Dossier(s) contenant les bds..."),
+                                 QKeySequence(Qt::CTRL | Qt::Key_D)));
     param->addSeparator();
     param->addAction(make_action("Lignedecommande1", t("Association de fichiers"),
                                  QKeySequence(Qt::CTRL | Qt::Key_E)));
     param->addAction(make_action("Scandecds1", t("Scan de cds"), QKeySequence(Qt::CTRL | Qt::Key_C)));
     param->addAction(make_action("ViewersAlternatifs1", t("Viewers Alternatifs"),
                                  QKeySequence(Qt::CTRL | Qt::Key_V)));
-    Derniresbds1_ = param->addMenu(t("Dernières bds"));
-    Derniresbds1_->setObjectName(QStringLiteral("Derniresbds1"));
-    Derniresbds1_->menuAction()->setVisible(false);
     param->addSeparator();
     QAction* quit = make_action("Quitter1", t("&Quitter"), QKeySequence(Qt::Key_F12));
     param->addAction(quit);
@@ -327,15 +338,6 @@ void TMxz_Viewer::build_actions_and_menus()
 
     QMenu* trait = bar->addMenu(t("Traitement"));
     trait->setObjectName(QStringLiteral("Traitement1"));
-    trait->addAction(make_action("Reprendrelalecture1", t("Reprendre la lecture"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Z), true));
-    trait->addAction(make_action("Rechercherunesrie1", t("Rechercher une série..."),
-                                 QKeySequence(Qt::CTRL | Qt::Key_F)));
-    trait->addSeparator();
-    trait->addAction(make_action("Refresh1", t("Actualiser les &Séries"), QKeySequence(Qt::Key_F5)));
-    trait->addAction(make_action("ActualisationdesAlbums1", t("Actualisation des &Albums"),
-                                 QKeySequence(Qt::Key_F6)));
-    trait->addSeparator();
     // Ctrl+L belongs to the font item, which comes first.
     trait->addAction(make_action("ListerlesBds1", t("Lister les Bds")));
     trait->addAction(make_action("Listecondense1", t("Options de listages"),
@@ -1531,6 +1533,7 @@ void TMxz_Viewer::Load_Img(const QString& path)
             taille_couverture = QSize(0, 0);
             couverture_decodee_.clear();
             Preview->clear();
+            Preview->setGeometry(Panel_image->rect());
             return;
         }
         image_couverture = decoded;
@@ -1557,6 +1560,9 @@ void TMxz_Viewer::DimensionsPreview()
     const bool keep = action("AffichagePhotosProportionnel1")->isChecked();
     Separation_droite->set_handles_locked(keep);
     if (image_couverture.isNull()) {
+        // With no cover the picture still covers the whole panel, where a
+        // click opens the selected album.
+        Preview->setGeometry(Panel_image->rect());
         colonnes();
         return;
     }

@@ -169,6 +169,27 @@ private slots:
                  QStringLiteral("bRepdreLect bRech | bLanczos bActualChgt bProport bPacks bRepRac "
                                 "bFont | bSelRep ligne_cmde bScanCds bAlternative | bActSer "
                                 "bActAlb | bListGener bOption_liste | bAideGen bAideView"));
+        // The menus in their designed order.
+        QStringList menus;
+        for (QAction* top : w.menuBar()->actions()) {
+            QStringList items;
+            for (QAction* a : top->menu()->actions())
+                items << (a->isSeparator() ? QStringLiteral("|")
+                          : a->menu()      ? a->menu()->objectName()
+                                           : a->objectName());
+            menus << top->menu()->objectName() + QStringLiteral(": ") + items.join(u' ');
+        }
+        QCOMPARE(menus, QStringList({
+                            "Paramtres1: Reprendrelalecture1 Derniresbds1 | Rechercherunesrie1 "
+                            "Refresh1 ActualisationdesAlbums1 | Profils Rpertoiredesmxz1 | "
+                            "Lignedecommande1 Scandecds1 ViewersAlternatifs1 | Quitter1",
+                            "Prfrences1: Lanczos Sauvegarderlaliste1 AffichagePhotosProportionnel1 "
+                            "Gestiondespacks1 Sriesrpertoiresracines1 | Policedcriture1",
+                            "Affichage1: Barredestatut1 Barredoutils1 Menu1",
+                            "Traitement1: ListerlesBds1 Listecondense1",
+                            "Langue1: ",
+                            "MenuItem1: Aide1 AideduViewer1 | AProposde2",
+                        }));
         QVERIFY(!w.windowIcon().pixmap(QSize(128, 128)).isNull());
         QCOMPARE(w.action("Policedcriture1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
         QVERIFY(w.action("ListerlesBds1")->shortcut().isEmpty());

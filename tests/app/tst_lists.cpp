@@ -210,21 +210,29 @@ private slots:
         QCOMPARE(f.w->Preview->toolTip(), QStringLiteral("Visualiser \"Tome 1\"..."));
     }
 
-    // An undecodable cover shows an empty picture, and its size.
+    // An undecodable cover shows an empty picture over the whole panel, and
+    // its size.
     void resolution_of_an_undecodable_cover()
     {
         Fixture f;
         QImage page(80, 120, QImage::Format_RGB32);
         page.fill(QColor(200, 40, 40));
-        QDir().mkpath(f.dir.filePath("lib/Orion/A good"));
-        QVERIFY(page.save(f.dir.filePath("lib/Orion/A good/01.jpg"), "JPEG", 95));
-        write_bytes(f.dir.filePath("lib/Orion/B bad/01.jpg"), "not a picture");
+        write_bytes(f.dir.filePath("lib/Orion/A bad/01.jpg"), "not a picture");
+        QDir().mkpath(f.dir.filePath("lib/Orion/B good"));
+        QVERIFY(page.save(f.dir.filePath("lib/Orion/B good/01.jpg"), "JPEG", 95));
         f.start({});
         f.select_series("Orion");
-        QCOMPARE(f.w->status_panels[3]->text(), QString::fromUtf8("Résolution : 80*120"));
-        f.w->selectionner(f.w->ListAlbums, 1);
+        QCOMPARE(f.w->album_selectionne(), 0);
         QCOMPARE(f.w->status_panels[3]->text(), QString::fromUtf8("Résolution : 0*0"));
         QVERIFY(f.w->Preview->pixmap().isNull());
+        // Where a click opens the album.
+        QCOMPARE(f.w->Preview->geometry(), f.w->Panel_image->rect());
+        f.w->selectionner(f.w->ListAlbums, 1);
+        QCOMPARE(f.w->status_panels[3]->text(), QString::fromUtf8("Résolution : 80*120"));
+        f.w->selectionner(f.w->ListAlbums, 0);
+        QCOMPARE(f.w->status_panels[3]->text(), QString::fromUtf8("Résolution : 0*0"));
+        QVERIFY(f.w->Preview->pixmap().isNull());
+        QCOMPARE(f.w->Preview->geometry(), f.w->Panel_image->rect());
     }
 
     // A Series deleted on selection leaves nothing selected, so the next

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -60,6 +61,24 @@ QString titre_menu(QWidget* w, const char* name)
 {
     QMenu* m = w->findChild<QMenu*>(QString::fromLatin1(name));
     return m ? m->title() : QStringLiteral("<none>");
+}
+
+// Items of one menu that answer the same accelerator letter, as "A: x, y".
+void accelerateurs_en_double(QMenu* menu, const QString& chemin, QStringList& doubles)
+{
+    QHash<QKeySequence, QString> vus;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QString t = a->menu() ? a->menu()->title() : a->text();
+        if (const QKeySequence k = QKeySequence::mnemonic(t); !k.isEmpty()) {
+            if (vus.contains(k))
+                doubles << chemin + u'/' + vus[k] + QStringLiteral(" & ") + t;
+            vus.insert(k, t);
+        }
+        if (a->menu())
+            accelerateurs_en_double(a->menu(), chemin + u'/' + t, doubles);
+    }
 }
 
 } // namespace
@@ -148,6 +167,50 @@ private slots:
         QVERIFY(menu_langue(p.w)->actions()[1]->isChecked());
     }
 
+    // In both shipped languages, no two items of one menu of the main window
+    // share an accelerator letter, nor two buttons of the profiles window,
+    // and no two commands of the main window share a key.
+    void keys_are_unique_data()
+    {
+        QTest::addColumn<QString>("fichier");
+        QTest::newRow("English") << QStringLiteral("English.ini");
+        QTest::newRow("Francais") << QStringLiteral("Francais.ini");
+    }
+    void keys_are_unique()
+    {
+        QFETCH(QString, fichier);
+        QTemporaryDir dir;
+        ecrire(dir.path() + QStringLiteral("/translate/") + fichier,
+               lire(livre(fichier.toLatin1().constData())));
+        Programme p(dir.path());
+        p.langues.init_langues();
+
+        QStringList doubles;
+        QMenu barre;
+        for (QAction* a : p.w.menuBar()->actions())
+            barre.addAction(a);
+        accelerateurs_en_double(&barre, QStringLiteral("menus"), doubles);
+        accelerateurs_en_double(p.w.popup_album, QStringLiteral("album"), doubles);
+        accelerateurs_en_double(p.w.popup_tray, QStringLiteral("tray"), doubles);
+        QMenu boutons;
+        for (QAbstractButton* b : p.emplac.findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(&p.emplac))
+                boutons.addAction(b->text());
+        accelerateurs_en_double(&boutons, QStringLiteral("Emplac_mxz"), doubles);
+        QVERIFY2(doubles.isEmpty(), qPrintable(doubles.join(QStringLiteral("; "))));
+
+        QHash<QKeySequence, QString> touches;
+        for (QAction* a : p.w.actions()) {
+            if (a->shortcut().isEmpty())
+                continue;
+            QVERIFY2(
+                !touches.contains(a->shortcut()),
+                qPrintable(touches.value(a->shortcut()) + QStringLiteral(" & ") + a->objectName()));
+            touches.insert(a->shortcut(), a->objectName());
+        }
+        QCOMPARE(touches.size(), 22);
+    }
+
     // A first start: the windows' French texts make Francais.ini.
     void empty_folder_creates_francais()
     {
@@ -189,6 +252,32 @@ private slots:
             QVERIFY(a->isChecked());
             QVERIFY(!a->icon().isNull());
         }
+    }
+
+    // A name holding "&" shows as typed, and a click makes that name current.
+    void name_with_an_ampersand()
+    {
+        QTemporaryDir dir;
+        const QString tr = dir.path() + QStringLiteral("/translate/");
+        ecrire(tr + QStringLiteral("rock.ini"),
+               "[language]\nnom_langue=Rock & Roll\n[Mxz_Viewer]\nQuitter1=Stop\n");
+        ecrire(tr + QStringLiteral("Francais.ini"), lire(livre("Francais.ini")));
+        Programme p(dir.path());
+        p.w.langue_courante = QStringLiteral("Français");
+        p.langues.init_langues();
+        const auto item = [&p](const QString& shown) -> QAction* {
+            for (QAction* a : menu_langue(p.w)->actions())
+                if (a->iconText() == shown)
+                    return a;
+            return nullptr;
+        };
+        QAction* rock = item(QStringLiteral("Rock & Roll"));
+        QVERIFY(rock);
+        rock->trigger();
+        QCOMPARE(p.w.langue_courante, QStringLiteral("Rock & Roll"));
+        QCOMPARE(texte_action(&p.w, "Quitter1"), QStringLiteral("Stop"));
+        QVERIFY(item(QStringLiteral("Rock & Roll")) &&
+                item(QStringLiteral("Rock & Roll"))->isChecked());
     }
 
     // A translator's file lacking keys: the previous language stays for the
