@@ -8,9 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 namespace mxz {
 
@@ -54,7 +57,6 @@ TScan_Cds::TScan_Cds(const ArchiveFolder& archive, CdCatalogues& cds, const Mess
 {
     init_window(this, "Scan_Cds", QString::fromUtf8("Scan de Cds"), 490, 181);
     setModal(true);
-    setFixedSize(490, 181);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     black.setColor(QPalette::WindowText, Qt::white);
@@ -71,44 +73,79 @@ TScan_Cds::TScan_Cds(const ArchiveFolder& archive, CdCatalogues& cds, const Mess
     lb_cds_archives = named(new QLabel(QString::fromUtf8("Cds Archivés"), this), "lb_cds_archives");
     lb_cds_archives->setPalette(yellow);
     lb_cds_archives->setFont(bold);
-    lb_cds_archives->setGeometry(8, 4, 200, 16);
     liste_archives = make_list(this, "liste_archives", &cds_model_);
-    liste_archives->setGeometry(8, 22, 140, 96);
     Liste_series = make_list(this, "Liste_series", &series_model_);
-    Liste_series->setGeometry(152, 22, 140, 96);
     Rename = named(new QLineEdit(this), "Rename");
-    Rename->setGeometry(8, 122, 140, 22);
     brename = named(new QPushButton(QStringLiteral("Renommer"), this), "brename");
-    brename->setGeometry(152, 122, 68, 22);
     Effacer = named(new QPushButton(QStringLiteral("Effacer"), this), "Effacer");
-    Effacer->setGeometry(224, 122, 68, 22);
     save = named(new QPushButton(QStringLiteral("Enregistrer"), this), "save");
-    save->setGeometry(8, 148, 284, 22);
 
     lb_scan_cds = named(new QLabel(QStringLiteral("Scan de CD"), this), "lb_scan_cds");
     lb_scan_cds->setPalette(yellow);
     lb_scan_cds->setFont(bold);
-    lb_scan_cds->setGeometry(304, 4, 180, 16);
     lb_nom_cd = named(new QLabel(QStringLiteral("Nom du cd"), this), "lb_nom_cd");
-    lb_nom_cd->setGeometry(304, 26, 60, 16);
     nom_du_cd = named(new QLineEdit(this), "nom_du_cd");
-    nom_du_cd->setGeometry(368, 22, 114, 22);
     lb_lettre_cd = named(new QLabel(QStringLiteral("Lettre"), this), "lb_lettre_cd");
-    lb_lettre_cd->setGeometry(304, 54, 60, 16);
     Lecteurs_Cds = named(new QComboBox(this), "Lecteurs_Cds");
     Lecteurs_Cds->setEditable(false);
-    Lecteurs_Cds->setGeometry(368, 50, 114, 22);
     Scan = named(new QPushButton(QStringLiteral("Scan"), this), "Scan");
-    Scan->setGeometry(304, 96, 84, 22);
     Annuler = named(new QPushButton(QStringLiteral("Fermer"), this), "Annuler");
-    Annuler->setGeometry(398, 96, 84, 22);
+
+    // The recorded CDs and their Series on the left, the scan on the right.
+    // The window cannot be resized, but it grows when a translation needs
+    // more room than the French texts.
+    liste_archives->setFixedSize(140, 96);
+    Liste_series->setFixedSize(140, 96);
+    nom_du_cd->setMinimumWidth(110);
+    Lecteurs_Cds->setMinimumWidth(110);
+    auto* lists = new QHBoxLayout;
+    lists->setSpacing(4);
+    lists->addWidget(liste_archives);
+    lists->addWidget(Liste_series);
+    auto* edit_row = new QHBoxLayout;
+    edit_row->setSpacing(4);
+    edit_row->addWidget(Rename, 1);
+    edit_row->addWidget(brename);
+    edit_row->addWidget(Effacer);
+    auto* archives = new QVBoxLayout;
+    archives->setSpacing(4);
+    archives->addWidget(lb_cds_archives);
+    archives->addLayout(lists);
+    archives->addLayout(edit_row);
+    archives->addWidget(save);
+
+    auto* fields = new QGridLayout;
+    fields->setSpacing(4);
+    fields->addWidget(lb_nom_cd, 0, 0);
+    fields->addWidget(nom_du_cd, 0, 1);
+    fields->addWidget(lb_lettre_cd, 1, 0);
+    fields->addWidget(Lecteurs_Cds, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(Scan);
+    buttons->addWidget(Annuler);
+    auto* scan = new QVBoxLayout;
+    scan->setSpacing(4);
+    scan->addWidget(lb_scan_cds);
+    scan->addLayout(fields);
+    scan->addSpacing(18);
+    scan->addLayout(buttons);
+    scan->addStretch(1);
+
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(8, 4, 8, 8);
+    root->setSpacing(12);
+    root->addLayout(archives);
+    root->addLayout(scan);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Over the bottom edge, outside the layout: shown only while scanning.
     Gauge_scan = named(new QProgressBar(this), "Gauge_scan");
     Gauge_scan->setRange(0, 100);
     Gauge_scan->setTextVisible(false);
     QPalette navy = Gauge_scan->palette();
     navy.setColor(QPalette::Highlight, QColor(0, 0, 128));
     Gauge_scan->setPalette(navy);
-    Gauge_scan->setGeometry(0, 180, 490, 1);
     Gauge_scan->hide();
 
     connect(Scan, &QPushButton::clicked, this, &TScan_Cds::ScanClick);

@@ -10,7 +10,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -29,6 +33,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+// The tool bar's pictures live in a static library: registered by name,
+// outside any namespace.
+static void init_listing_icons()
+{
+    Q_INIT_RESOURCE(listing_icons);
+}
+
 namespace mxz {
 
 namespace {
@@ -40,6 +51,7 @@ const auto t = [](const char* s) { return QString::fromUtf8(s); };
 TListe_bd::TListe_bd(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    init_listing_icons();
     init_window(this, "Liste_bd", t("Liste des bds"), 760, 540);
     if (parent)
         setWindowIcon(parent->windowIcon());
@@ -98,19 +110,22 @@ void TListe_bd::FormCreate()
 
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    const auto button = [this](const char* name, QAction* a, const char* hint) {
-        auto* b = new QAction(a->icon(), t(hint), ToolBar);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const auto button = [this](const char* name, QAction* a, const char* hint,
+                               const char* picture) {
+        auto* b = new QAction(QIcon(QStringLiteral(":/liste/%1.svg").arg(QLatin1String(picture))),
+                              t(hint), ToolBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(t(hint));
         connect(b, &QAction::triggered, a, &QAction::trigger);
         ToolBar->addAction(b);
     };
-    button("bsave", save, "Enregistrer");
-    button("SpeedButton2", print, "Imprimer en Noir et Blanc");
+    button("bsave", save, "Enregistrer", "enregistrer");
+    button("SpeedButton2", print, "Imprimer en Noir et Blanc", "imprimer");
     ToolBar->addSeparator();
-    button("bcopy", copy, "Copier");
+    button("bcopy", copy, "Copier", "copier");
     ToolBar->addSeparator();
-    button("SpeedButton3", find, "Rechercher");
+    button("SpeedButton3", find, "Rechercher", "rechercher");
     layout->addWidget(ToolBar);
 
     Table = new QTabWidget(this);
@@ -157,29 +172,36 @@ void TListe_bd::FormCreate()
     Liste_gauge->hide();
     layout->addWidget(Liste_gauge);
 
-    // The find dialog: forward search, with or without case.
+    // The find dialog: what to find, whole words (never), case, direction.
     Find = new QDialog(this, Qt::Tool);
     Find->setObjectName(QStringLiteral("Find"));
     Find->setWindowTitle(t("Rechercher"));
     find_texte = new QLineEdit(Find);
-    find_casse = new QCheckBox(t("&Respecter la casse"), Find);
+    auto* quoi = new QLabel(t("&Rechercher :"), Find);
+    quoi->setBuddy(find_texte);
     auto* mot = new QCheckBox(t("&Mot entier"), Find);
     mot->setEnabled(false);
-    find_haut = new QRadioButton(t("&Haut"), Find);
-    auto* bas = new QRadioButton(t("&Bas"), Find);
+    find_casse = new QCheckBox(t("Respecter la &casse"), Find);
+    auto* direction = new QGroupBox(t("Direction"), Find);
+    find_haut = new QRadioButton(t("&Haut"), direction);
+    auto* bas = new QRadioButton(t("&Bas"), direction);
     bas->setChecked(true);
+    auto* dl = new QHBoxLayout(direction);
+    dl->addWidget(find_haut);
+    dl->addWidget(bas);
     auto* suivant = new QPushButton(t("&Suivant"), Find);
     suivant->setDefault(true);
+    auto* fermer = new QPushButton(t("Annuler"), Find);
     connect(suivant, &QPushButton::clicked, this, &TListe_bd::FindFind);
-    auto* fl = new QVBoxLayout(Find);
-    fl->addWidget(find_texte);
-    auto* row = new QHBoxLayout;
-    row->addWidget(mot);
-    row->addWidget(find_casse);
-    row->addWidget(find_haut);
-    row->addWidget(bas);
-    row->addWidget(suivant);
-    fl->addLayout(row);
+    connect(fermer, &QPushButton::clicked, Find, &QDialog::reject);
+    auto* fl = new QGridLayout(Find);
+    fl->addWidget(quoi, 0, 0);
+    fl->addWidget(find_texte, 0, 1, 1, 2);
+    fl->addWidget(suivant, 0, 3);
+    fl->addWidget(mot, 1, 0, 1, 2);
+    fl->addWidget(direction, 1, 2, 2, 1);
+    fl->addWidget(fermer, 1, 3);
+    fl->addWidget(find_casse, 2, 0, 1, 2);
 
     message = [this](const QString& text, const QString& caption) {
         QMessageBox::information(this, caption, text);
@@ -322,10 +344,10 @@ void TListe_bd::Slectionnertout1Click()
 
 void TListe_bd::Police1Click()
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, Edit_Liste->font(), this);
-    if (ok)
-        Edit_Liste->setFont(f);
+    QFontDialog dialog(Edit_Liste->font(), this);
+    dialog.setObjectName(QStringLiteral("Police"));
+    if (dialog.exec() == QDialog::Accepted)
+        Edit_Liste->setFont(dialog.selectedFont());
 }
 
 void TListe_bd::Remplacer1Click()
