@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -64,6 +65,22 @@ bool Tmxz_alternative::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
     return QDialog::event(e);
+}
+
+void Tmxz_alternative::paintEvent(QPaintEvent*)
+{
+    // The background: a dark page with a strip of film frames along the top
+    // edge, for programs that show pictures.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, QColor(40, 44, 58));
+    g.setColorAt(1, QColor(12, 14, 22));
+    p.fillRect(rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 22));
+    for (int x = 6; x < width(); x += 18)
+        p.drawRoundedRect(QRectF(x, 2, 10, 5), 1.5, 1.5);
 }
 
 void Tmxz_alternative::info(const QString& text, const QString& title)
@@ -199,10 +216,11 @@ void Tmxz_alternative::ValiderClick()
 {
     IniFile ini(hote.fichier_reglages);
     ini.write_string(u"config", u"alternative", liste_viewers);
-    if (!ini.save())
-        QMessageBox::critical(
-            this, QStringLiteral("Erreur"),
-            QStringLiteral("Impossible de sauvegarder les paramètres du logiciel"));
+    if (!ini.save()) {
+        const MessageTable defaut;
+        const MessageTable& m = hote.messages ? *hote.messages : defaut;
+        QMessageBox::critical(this, m.str_erreur, m.str_ini_impossible);
+    }
     if (hote.viewers_alternatifs)
         *hote.viewers_alternatifs = liste_viewers;
     accept();
