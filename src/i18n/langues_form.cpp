@@ -263,7 +263,11 @@ void TLangues::init_langues()
                                            "italiano", "portugues", "polski"};
     for (const QString& nom : trier_langues(l.noms)) {
         auto* a = new QAction(menu);
-        a->setText(nom);
+        // The caption is the language's name as written: no accelerator, and
+        // the click reads the name itself, whatever the desktop does to the
+        // caption.
+        a->setText(QString(nom).replace(u'&', QStringLiteral("&&")));
+        a->setData(nom);
         a->setCheckable(true);
         a->setChecked(ascii_lower(nom) == courante);
         if (const int i = icone_langue(nom); i >= 4 && i <= 10)
@@ -279,7 +283,7 @@ void TLangues::clic_menu_lg_dynamique(QObject* sender)
     auto* a = qobject_cast<QAction*>(sender);
     if (!a)
         return;
-    w_.langue_courante = a->text();
+    w_.langue_courante = a->data().isValid() ? a->data().toString() : a->text();
     init_langues();
 }
 

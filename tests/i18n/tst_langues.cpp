@@ -193,6 +193,27 @@ private slots:
         }
     }
 
+    // A name with "&" shows as written, and its item brings that language.
+    void language_name_with_an_ampersand()
+    {
+        QTemporaryDir dir;
+        const QString tr = dir.path() + QStringLiteral("/translate/");
+        ecrire(tr + QStringLiteral("English.ini"), lire(livre("English.ini")));
+        ecrire(tr + QStringLiteral("rd.ini"),
+               "[language]\nnom_langue=R&D\n[Mxz_Viewer]\nQuitter1=&Exit\n");
+        Programme p(dir.path());
+        p.langues.init_langues();
+        QAction* rd = nullptr;
+        for (QAction* a : menu_langue(p.w)->actions())
+            if (a->iconText() == u"R&D")
+                rd = a;
+        QVERIFY(rd);
+        QCOMPARE(rd->text(), QStringLiteral("R&&D"));
+        rd->trigger();
+        QCOMPARE(p.w.langue_courante, QStringLiteral("R&D"));
+        QCOMPARE(texte_action(&p.w, "Quitter1"), QStringLiteral("&Exit"));
+    }
+
     // A translator's file lacking keys: the previous language stays for the
     // missing texts, messages fall back to French, and the write-back fills
     // the file in.
