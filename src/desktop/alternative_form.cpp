@@ -54,6 +54,9 @@ Tmxz_alternative::Tmxz_alternative(QWidget* parent) : QDialog(parent, fixed_dial
     button(annuler, "annuler", QStringLiteral("Annuler"));
     button(Valider, "Valider", QStringLiteral("Valider"));
     v->addLayout(buttons);
+    // A window of fixed size, as large as the list and its buttons need.
+    List_soft->setMinimumSize(418, 250);
+    v->setSizeConstraint(QLayout::SetFixedSize);
     connect(supprimer, &QPushButton::clicked, this, &Tmxz_alternative::supprimerClick);
     connect(ajouter, &QPushButton::clicked, this, &Tmxz_alternative::ajouterClick);
     connect(annuler, &QPushButton::clicked, this, &Tmxz_alternative::annulerClick);
