@@ -65,7 +65,9 @@ Tmxz_alternative::Tmxz_alternative(QWidget* parent) : QDialog(parent, fixed_dial
 
 bool Tmxz_alternative::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // The copy is taken as soon as the window shows, whenever the desktop
+    // activates it.
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
         FormActivate();
     return QDialog::event(e);
 }
@@ -231,8 +233,15 @@ void Tmxz_alternative::ValiderClick()
 
 void Tmxz_alternative::annulerClick()
 {
-    liste_viewers = liste_viewers_sauvee;
     reject();
+}
+
+void Tmxz_alternative::reject()
+{
+    // Esc and the title bar's close button cancel as "Annuler" does, so a
+    // later "Valider" never stores what was given up here.
+    liste_viewers = liste_viewers_sauvee;
+    QDialog::reject();
 }
 
 } // namespace mxz

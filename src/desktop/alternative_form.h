@@ -64,6 +64,7 @@ public:
     void FormActivate();
     void ValiderClick();
     void annulerClick();
+    void reject() override;
 
     // Message boxes (text, caption); unset: a box with an OK button.
     std::function<void(const QString&, const QString&)> informer;

@@ -131,6 +131,31 @@ private slots:
         QCOMPARE(g.w.modele->item(0).sub_item(0), odd);
     }
 
+    // Esc and the close button give up the pending list as "Annuler" does.
+    void closing_cancels()
+    {
+        Fenetre f;
+        const QString zed = f.program("zed");
+        f.stored = encoder_nom(zed);
+        f.w.charger_viewers();
+        for (const bool esc : {true, false}) {
+            f.w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+            f.w.ajouter_chemin(f.program(esc ? "one" : "two"));
+            QVERIFY(f.w.liste_viewers != f.stored);
+            if (esc)
+                QTest::keyClick(&f.w, Qt::Key_Escape);
+            else
+                f.w.close();
+            QTRY_VERIFY(!f.w.isVisible());
+            QCOMPARE(f.w.liste_viewers, f.stored);
+        }
+        f.w.show();
+        f.w.ValiderClick();
+        QCOMPARE(IniFile(f.w.hote.fichier_reglages).read_string(u"config", u"alternative", {}),
+                 encoder_nom(zed));
+    }
+
     // A program's icon: from a desktop entry that starts it, scaled so its
     // longer side is 16; else a generic one.
     void icons_come_from_desktop_entries()
