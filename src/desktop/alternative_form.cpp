@@ -53,6 +53,10 @@ Tmxz_alternative::Tmxz_alternative(QWidget* parent) : QDialog(parent, fixed_dial
     buttons->addStretch(1);
     button(annuler, "annuler", QStringLiteral("Annuler"));
     button(Valider, "Valider", QStringLiteral("Valider"));
+    // Enter is "Valider", never the first button of the row ("Supprimer").
+    for (QPushButton* b : {supprimer, ajouter, annuler})
+        b->setAutoDefault(false);
+    Valider->setDefault(true);
     v->addLayout(buttons);
     // A window of fixed size, as large as the list and its buttons need.
     List_soft->setMinimumSize(418, 250);

@@ -131,8 +131,9 @@ private slots:
         QCOMPARE(g.w.modele->item(0).sub_item(0), odd);
     }
 
-    // Esc and the close button give up the pending list as "Annuler" does.
-    void closing_cancels()
+    // Esc and the close button give up the pending list as "Annuler" does;
+    // Enter is "Valider".
+    void keys_and_closing()
     {
         Fenetre f;
         const QString zed = f.program("zed");
@@ -150,8 +151,14 @@ private slots:
             QTRY_VERIFY(!f.w.isVisible());
             QCOMPARE(f.w.liste_viewers, f.stored);
         }
+        // Enter validates; it never removes the selected program.
         f.w.show();
-        f.w.ValiderClick();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+        f.w.List_soft->setCurrentIndex(f.w.modele->index(0, 0));
+        f.w.setFocus();
+        QTest::keyClick(&f.w, Qt::Key_Return);
+        QTRY_VERIFY(!f.w.isVisible());
+        QCOMPARE(f.w.modele->count(), 3);
         QCOMPARE(IniFile(f.w.hote.fichier_reglages).read_string(u"config", u"alternative", {}),
                  encoder_nom(zed));
     }
