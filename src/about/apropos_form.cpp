@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace mxz {
 
 namespace {
@@ -12,33 +14,33 @@ const auto t = [](const char* s) { return QString::fromUtf8(s); };
 
 } // namespace
 
-Tapropos::Tapropos(QWidget* parent) : PictureWindow(parent, "apropos", 440, 330)
+Tapropos::Tapropos(QWidget* parent) : PictureWindow(parent, "apropos", 440)
 {
     const QColor gold(255, 214, 90), white(Qt::white), sky(150, 210, 255), lime(150, 240, 150);
-    Label1 = label("Label1", t("Aide de Mxz Zuvariru"), gold, 18, 20, 14, 0, true);
+    Label1 = label("Label1", t("Aide de Mxz Zuvariru"), gold, 18, 0, true);
     Label2 = label("Label2",
                    t("Chaque dossier qui contient des albums forme une série : le nom "
                      "du dossier est le nom de la série."),
-                   white, 12, 20, 52, 400);
+                   white, 12, 16);
     Label3 = label("Label3",
                    t("Un album est une archive (zip, cbz, rar, cbr, ace, cba), un "
                      "fichier pdf ou un dossier d'images."),
-                   white, 12, 20, 96, 400);
+                   white, 12, 10);
     Label4 = label("Label4",
                    t("Un dossier de séries peut lui-même contenir d'autres dossiers de "
                      "séries : tous sont parcourus."),
-                   white, 12, 20, 140, 400);
+                   white, 12, 10);
     Label8 = label("Label8",
                    t("Avec « Séries = répertoires racines », seuls les dossiers "
                      "indiqués forment des séries."),
-                   sky, 12, 20, 184, 400);
+                   sky, 12, 22);
     Label6 = label("Label6",
                    t("Indiquez vos dossiers par Paramètres > Dossier(s) contenant les "
                      "bds..."),
-                   sky, 12, 20, 228, 400);
+                   sky, 12, 10);
     Label11 = label("Label11", t("Double-cliquez sur un album ou sur sa couverture pour le lire."),
-                    lime, 12, 20, 268, 400);
-    Label7 = label("Label7", t("Cliquez pour fermer"), gold, 11, 20, 302);
+                    lime, 12, 10);
+    Label7 = label("Label7", t("Cliquez pour fermer"), gold, 11, 16);
 }
 
 void Tapropos::dessiner(QPainter& p)
@@ -53,8 +55,11 @@ void Tapropos::dessiner(QPainter& p)
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(4, 4, width() - 8, height() - 8));
     p.setPen(QPen(QColor(255, 255, 255, 50), 2));
-    p.drawRect(QRectF(12, 46, width() - 24, 128));
-    p.drawRect(QRectF(12, 180, width() - 24, 114));
+    // One frame around the notes on albums, one around the notes on use.
+    for (const auto& [first, last] : {std::pair{Label2, Label4}, std::pair{Label8, Label11}}) {
+        const QRect r = first->geometry().united(last->geometry());
+        p.drawRect(QRectF(12, r.top() - 7, width() - 24, r.height() + 14));
+    }
     QPainterPath bubble;
     bubble.addEllipse(QRectF(width() - 110, 10, 90, 32));
     bubble.moveTo(width() - 80, 40);

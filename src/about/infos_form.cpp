@@ -5,8 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <cmath>
 #include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
 
 namespace mxz {
 
@@ -26,24 +28,23 @@ QString fold_ascii(const QString& s)
 
 } // namespace
 
-TInfos::TInfos(QWidget* parent) : PictureWindow(parent, "Infos", 420, 300)
+TInfos::TInfos(QWidget* parent) : PictureWindow(parent, "Infos", 420)
 {
     const QColor gold(255, 214, 90), white(Qt::white), sky(150, 210, 255), pink(255, 150, 170);
-    Label7 = label("Label7", t("Mxz Zuvariru"), gold, 24, 24, 18, 0, true);
-    Label6 = label("Label6", t("Version ") + QString::fromLatin1(kVersion), white, 13, 26, 56);
+    Label7 = label("Label7", t("Mxz Zuvariru"), gold, 24, 0, true);
+    Label6 = label("Label6", t("Version ") + QString::fromLatin1(kVersion), white, 13, 6);
     Label8 = label("Label8",
                    t("Ce logiciel est un freeware : il est gratuit et peut être copié "
                      "librement."),
-                   white, 12, 26, 86, 370);
+                   white, 12, 12);
     Label2 = label("Label2",
                    t("Il est fourni tel quel, sans aucune garantie : l'auteur ne pourra "
                      "être tenu responsable d'aucun dommage lié à son utilisation."),
-                   pink, 11, 26, 130, 370);
-    Label9 = label("Label9", t("Écrire à l'auteur"), sky, 13, 26, 190, 0, true);
-    Label10 = label("Label10", t("Site web du logiciel"), sky, 13, 26, 214, 0, true);
-    Label14 = label("Label14", QString(), white, 11, 26, 244);
-    lb_language =
-        label("lb_language", t("Language - Français v.3.1.2 : Norvane"), gold, 11, 26, 262, 370);
+                   pink, 11, 12);
+    Label9 = label("Label9", t("Écrire à l'auteur"), sky, 13, 18, true, false);
+    Label10 = label("Label10", t("Site web du logiciel"), sky, 13, 6, true, false);
+    Label14 = label("Label14", QString(), white, 11, 10);
+    lb_language = label("lb_language", t("Language - Français v.3.1.2 : Norvane"), gold, 11, 4);
     for (QLabel* l : {Label9, Label10}) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
@@ -113,9 +114,12 @@ void TInfos::dessiner(QPainter& p)
     p.drawPolygon(burst);
     const QColor spines[] = {QColor(217, 65, 47), QColor(47, 111, 217), QColor(242, 169, 59),
                              QColor(46, 158, 79), QColor(240, 240, 240)};
-    for (int x = 300, i = 0; x < width() - 14; x += 16, ++i) {
+    // The spines stand beside the two link labels.
+    const int top = Label9->y() - 4;
+    const int bottom = std::max(Label10->geometry().bottom(), top + 40);
+    for (int x = width() - 120, i = 0; x < width() - 14; x += 16, ++i) {
         p.setBrush(spines[i % 5]);
-        p.drawRect(QRectF(x, 190 - (i % 3) * 6, 12, 70 + (i % 3) * 6));
+        p.drawRect(QRectF(x, top - (i % 3) * 6, 12, bottom - top + (i % 3) * 6));
     }
     p.setPen(QPen(QColor(255, 214, 90), 3));
     p.setBrush(Qt::NoBrush);

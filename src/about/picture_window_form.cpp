@@ -3,19 +3,30 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace mxz {
 
-PictureWindow::PictureWindow(QWidget* parent, const char* name, int width, int height)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+namespace {
+
+constexpr int kMarge = 24;
+
+} // namespace
+
+PictureWindow::PictureWindow(QWidget* parent, const char* name, int width)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), largeur_texte_(width - 2 * kMarge)
 {
-    init_window(this, name, QString(), width, height);
-    setFixedSize(width, height);
+    init_window(this, name, QString(), width, 0);
     setModal(true);
+    colonne_ = new QVBoxLayout(this);
+    colonne_->setContentsMargins(kMarge, 14, kMarge, 16);
+    colonne_->setSpacing(0);
+    // The window is exactly as large as its labels need.
+    colonne_->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QLabel* PictureWindow::label(const char* name, const QString& text, const QColor& colour, int px,
-                             int x, int y, int w, bool bold)
+                             int space, bool bold, bool wrap)
 {
     auto* l = new QLabel(text, this);
     l->setObjectName(QString::fromLatin1(name));
@@ -27,12 +38,15 @@ QLabel* PictureWindow::label(const char* name, const QString& text, const QColor
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
     l->setAttribute(Qt::WA_TranslucentBackground);
-    l->move(x, y);
-    if (w > 0) {
+    if (colonne_->count() > 0)
+        colonne_->addSpacing(space);
+    if (wrap) {
         l->setWordWrap(true);
-        l->setFixedWidth(w);
+        l->setFixedWidth(largeur_texte_);
+        colonne_->addWidget(l);
+    } else {
+        colonne_->addWidget(l, 0, Qt::AlignLeft);
     }
-    l->adjustSize();
     return l;
 }
 

@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -52,7 +53,14 @@ Tmxz_alternative::Tmxz_alternative(QWidget* parent) : QDialog(parent, fixed_dial
     buttons->addStretch(1);
     button(annuler, "annuler", QStringLiteral("Annuler"));
     button(Valider, "Valider", QStringLiteral("Valider"));
+    // Enter is "Valider", never the first button of the row ("Supprimer").
+    for (QPushButton* b : {supprimer, ajouter, annuler})
+        b->setAutoDefault(false);
+    Valider->setDefault(true);
     v->addLayout(buttons);
+    // A window of fixed size, as large as the list and its buttons need.
+    List_soft->setMinimumSize(418, 250);
+    v->setSizeConstraint(QLayout::SetFixedSize);
     connect(supprimer, &QPushButton::clicked, this, &Tmxz_alternative::supprimerClick);
     connect(ajouter, &QPushButton::clicked, this, &Tmxz_alternative::ajouterClick);
     connect(annuler, &QPushButton::clicked, this, &Tmxz_alternative::annulerClick);
@@ -61,9 +69,27 @@ Tmxz_alternative::Tmxz_alternative(QWidget* parent) : QDialog(parent, fixed_dial
 
 bool Tmxz_alternative::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // The copy is taken as soon as the window shows, whenever the desktop
+    // activates it.
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
         FormActivate();
     return QDialog::event(e);
+}
+
+void Tmxz_alternative::paintEvent(QPaintEvent*)
+{
+    // The background: a dark page with a strip of film frames along the top
+    // edge, for programs that show pictures.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, QColor(40, 44, 58));
+    g.setColorAt(1, QColor(12, 14, 22));
+    p.fillRect(rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 22));
+    for (int x = 6; x < width(); x += 18)
+        p.drawRoundedRect(QRectF(x, 2, 10, 5), 1.5, 1.5);
 }
 
 void Tmxz_alternative::info(const QString& text, const QString& title)
@@ -199,10 +225,11 @@ void Tmxz_alternative::ValiderClick()
 {
     IniFile ini(hote.fichier_reglages);
     ini.write_string(u"config", u"alternative", liste_viewers);
-    if (!ini.save())
-        QMessageBox::critical(
-            this, QStringLiteral("Erreur"),
-            QStringLiteral("Impossible de sauvegarder les paramètres du logiciel"));
+    if (!ini.save()) {
+        const MessageTable defaut;
+        const MessageTable& m = hote.messages ? *hote.messages : defaut;
+        QMessageBox::critical(this, m.str_erreur, m.str_ini_impossible);
+    }
     if (hote.viewers_alternatifs)
         *hote.viewers_alternatifs = liste_viewers;
     accept();
@@ -210,8 +237,15 @@ void Tmxz_alternative::ValiderClick()
 
 void Tmxz_alternative::annulerClick()
 {
-    liste_viewers = liste_viewers_sauvee;
     reject();
+}
+
+void Tmxz_alternative::reject()
+{
+    // Esc and the title bar's close button cancel as "Annuler" does, so a
+    // later "Valider" never stores what was given up here.
+    liste_viewers = liste_viewers_sauvee;
+    QDialog::reject();
 }
 
 } // namespace mxz

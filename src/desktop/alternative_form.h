@@ -64,6 +64,7 @@ public:
     void FormActivate();
     void ValiderClick();
     void annulerClick();
+    void reject() override;
 
     // Message boxes (text, caption); unset: a box with an OK button.
     std::function<void(const QString&, const QString&)> informer;
@@ -72,6 +73,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void info(const QString& text, const QString& title);

@@ -56,6 +56,9 @@ TLigne_Commande::TLigne_Commande(FileAssociations& associations, QWidget* parent
             grid->addWidget(box, r, c);
             boites_.insert(name, box);
         }
+    // The panel sets the window's size; the window keeps the size its
+    // texts need and cannot be resized.
+    panel->setMinimumSize(398, 150);
     v->addWidget(panel);
 
     auto* buttons = new QHBoxLayout;
@@ -67,6 +70,7 @@ TLigne_Commande::TLigne_Commande(FileAssociations& associations, QWidget* parent
     buttons->addWidget(Valider);
     buttons->addWidget(Annuler);
     v->addLayout(buttons);
+    v->setSizeConstraint(QLayout::SetFixedSize);
     connect(Valider, &QPushButton::clicked, this, &TLigne_Commande::ValiderClick);
     connect(Annuler, &QPushButton::clicked, this, &TLigne_Commande::AnnulerClick);
 }

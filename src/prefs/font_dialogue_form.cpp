@@ -7,6 +7,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,11 +16,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 namespace mxz {
 
@@ -60,8 +62,7 @@ public:
     }
 };
 
-QLabel* make_label(QWidget* parent, const char* name, const char* text, int x, int y,
-                   bool title = false)
+QLabel* make_label(QWidget* parent, const char* name, const char* text, bool title = false)
 {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -73,9 +74,32 @@ QLabel* make_label(QWidget* parent, const char* name, const char* text, int x, i
     pal.setColor(QPalette::WindowText, Qt::white);
     l->setPalette(pal);
     l->setAttribute(Qt::WA_TranslucentBackground);
-    l->move(x, y);
-    l->adjustSize();
     return l;
+}
+
+// The background: a night-blue page split in two panels, the typeface half
+// ending at `separation`, with a few halftone dots as printed comics have.
+QPixmap fond(const QSize& size, qreal ratio, int separation)
+{
+    QPixmap pm(size * ratio);
+    pm.setDevicePixelRatio(ratio);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, QColor(28, 36, 84));
+    g.setColorAt(1, QColor(8, 10, 30));
+    p.fillRect(QRect(QPoint(), size), g);
+    p.setPen(QPen(QColor(242, 169, 59), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3, 3, separation - 5, size.height() - 6), 6, 6);
+    p.drawRoundedRect(QRectF(separation + 1, 3, size.width() - separation - 4, size.height() - 6),
+                      6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 18));
+    for (int y = 12; y < size.height(); y += 14)
+        for (int x = (y / 14) % 2 * 7 + 6; x < size.width(); x += 14)
+            p.drawEllipse(QPointF(x, y), 2.2, 2.2);
+    return pm;
 }
 
 void colorer(QWidget* w, const QColor& text, const QColor& back, bool is_text)
@@ -99,7 +123,6 @@ TFontDialogue::TFontDialogue(QWidget* parent) : QDialog(parent, fixed_dialog_fla
 {
     init_window(this, "FontDialogue",
                 QString::fromUtf8("Paramètres de la Police d'écriture et des couleurs"), 577, 207);
-    setFixedSize(577, 207);
     if (parent)
         setWindowIcon(parent->windowIcon());
     FormCreate();
@@ -107,24 +130,29 @@ TFontDialogue::TFontDialogue(QWidget* parent) : QDialog(parent, fixed_dialog_fla
 
 void TFontDialogue::FormCreate()
 {
-    lb_font_title = make_label(this, "lb_font_title", "Stye d'écriture du logiciel", 8, 4, true);
-    lb_color_title = make_label(this, "lb_color_title", "Couleurs partie Management", 338, 4, true);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Image1->lower();
+
+    lb_font_title = make_label(this, "lb_font_title", "Stye d'écriture du logiciel", true);
+    lb_color_title = make_label(this, "lb_color_title", "Couleurs partie Management", true);
 
     ListFont = new QListWidget(this);
     ListFont->setObjectName(QStringLiteral("ListFont"));
-    ListFont->setGeometry(8, 26, 170, 172);
+    ListFont->setFixedSize(170, 168);
     ListFont->setItemDelegate(new FaceDelegate(ListFont));
     ListFont->installEventFilter(this);
     connect(ListFont, &QListWidget::currentRowChanged, this, [this] { ListFontClick(); });
 
-    lb_font_name = make_label(this, "lb_font_name", "Police sélectionnée :", 186, 26);
-    lb_police_selected = make_label(this, "lb_police_selected", "", 186, 44);
+    lb_font_name = make_label(this, "lb_font_name", "Police sélectionnée :");
+    lb_police_selected = make_label(this, "lb_police_selected", "");
     lb_police_selected->setFixedWidth(145);
 
-    lb_taille = make_label(this, "lb_taille", "Taille du texte dans les listes", 186, 70);
+    lb_taille = make_label(this, "lb_taille", "Taille du texte dans les listes");
     size = new QLineEdit(this);
     size->setObjectName(QStringLiteral("size"));
-    size->setGeometry(186, 90, 40, 22);
+    size->setFixedSize(40, 22);
     size->setReadOnly(true);
     size->setEnabled(false);
     SelSize = new QSpinBox(this);
@@ -132,13 +160,13 @@ void TFontDialogue::FormCreate()
     SelSize->setRange(0, 46);
     SelSize->setValue(0);
     SelSize->setWrapping(false);
-    SelSize->setGeometry(228, 90, 18, 22);
+    SelSize->setFixedSize(18, 22);
     connect(SelSize, &QSpinBox::valueChanged, this, [this] { SelSizeClick(); });
 
-    lb_charset = make_label(this, "lb_charset", "Jeu de caractères", 186, 120);
+    lb_charset = make_label(this, "lb_charset", "Jeu de caractères");
     cb_charset = new QComboBox(this);
     cb_charset->setObjectName(QStringLiteral("cb_charset"));
-    cb_charset->setGeometry(186, 140, 145, 22);
+    cb_charset->setFixedWidth(145);
     for (const JeuCaracteres& j : jeux_caracteres())
         cb_charset->addItem(QString::fromUtf8(j.libelle));
     cb_charset->setCurrentIndex(-1);
@@ -166,17 +194,22 @@ void TFontDialogue::FormCreate()
         {&b_cl_fd_serie_active, "b_cl_fd_serie_active", &lb_cl_fdserie_active,
          "lb_cl_fdserie_active", "Couleur de fond série active (nb d'albums)"},
     };
-    int y = 28;
+    auto* couleurs = new QGridLayout;
+    couleurs->setHorizontalSpacing(6);
+    couleurs->setVerticalSpacing(5);
+    int row = 0;
     for (const Row& r : rows) {
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(r.name));
-        b->setGeometry(338, y, 26, 18);
+        b->setFixedSize(26, 18);
         b->setAutoDefault(false);
         set_couleur(b, Qt::black);
         connect(b, &QPushButton::clicked, this, [this, b] { b_cl_txt_serieClick(b); });
         *r.button = b;
-        *r.label = make_label(this, r.label_name, r.text, 370, y + 1);
-        y += 23;
+        *r.label = make_label(this, r.label_name, r.text);
+        couleurs->addWidget(b, row, 0);
+        couleurs->addWidget(*r.label, row, 1);
+        ++row;
     }
 
     ColorDialog = new QColorDialog(this);
@@ -185,14 +218,58 @@ void TFontDialogue::FormCreate()
 
     bAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
     bAnnuler->setObjectName(QStringLiteral("bAnnuler"));
-    bAnnuler->setGeometry(418, 174, 72, 25);
+    bAnnuler->setMinimumWidth(72);
     bAnnuler->setAutoDefault(false);
     connect(bAnnuler, &QPushButton::clicked, this, &TFontDialogue::bAnnulerClick);
     bOk = new QPushButton(QStringLiteral("&OK"), this);
     bOk->setObjectName(QStringLiteral("bOk"));
-    bOk->setGeometry(496, 174, 72, 25);
+    bOk->setMinimumWidth(72);
     bOk->setDefault(true);
     connect(bOk, &QPushButton::clicked, this, &TFontDialogue::bOkClick);
+
+    // Typeface half: the list, and beside it the name, size and set.
+    auto* reglages = new QVBoxLayout;
+    reglages->setSpacing(2);
+    reglages->addWidget(lb_font_name);
+    reglages->addWidget(lb_police_selected);
+    reglages->addSpacing(8);
+    reglages->addWidget(lb_taille);
+    auto* taille = new QHBoxLayout;
+    taille->setSpacing(2);
+    taille->addWidget(size);
+    taille->addWidget(SelSize);
+    taille->addStretch(1);
+    reglages->addLayout(taille);
+    reglages->addSpacing(8);
+    reglages->addWidget(lb_charset);
+    reglages->addWidget(cb_charset);
+    reglages->addStretch(1);
+    auto* police = new QGridLayout;
+    police->setHorizontalSpacing(8);
+    police->setVerticalSpacing(4);
+    police->addWidget(lb_font_title, 0, 0, 1, 2);
+    police->addWidget(ListFont, 1, 0);
+    police->addLayout(reglages, 1, 1);
+
+    // Colour half: the six swatches, then the two buttons at the bottom right.
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch(1);
+    boutons->addWidget(bAnnuler);
+    boutons->addWidget(bOk);
+    auto* droite = new QVBoxLayout;
+    droite->setSpacing(4);
+    droite->addWidget(lb_color_title);
+    droite->addLayout(couleurs);
+    droite->addStretch(1);
+    droite->addLayout(boutons);
+
+    auto* racine = new QHBoxLayout(this);
+    racine->setContentsMargins(9, 5, 9, 8);
+    racine->setSpacing(16);
+    racine->addLayout(police);
+    racine->addLayout(droite, 1);
+    // As large as the texts need, and no larger: the window has a fixed size.
+    racine->setSizeConstraint(QLayout::SetFixedSize);
 
     remplir_polices();
 }
@@ -231,6 +308,8 @@ std::array<QPushButton*, 6> TFontDialogue::boutons() const
 void TFontDialogue::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // The halves may have moved with a new language.
+    peindre_fond();
     FormActivate();
 }
 
@@ -393,25 +472,16 @@ bool TFontDialogue::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
-void TFontDialogue::paintEvent(QPaintEvent*)
+void TFontDialogue::resizeEvent(QResizeEvent* e)
 {
-    // The background: a night-blue page split in two panels, with a few
-    // halftone dots as printed comics have.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(28, 36, 84));
-    g.setColorAt(1, QColor(8, 10, 30));
-    p.fillRect(rect(), g);
-    p.setPen(QPen(QColor(242, 169, 59), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(3, 3, 326, height() - 6), 6, 6);
-    p.drawRoundedRect(QRectF(333, 3, width() - 336, height() - 6), 6, 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 18));
-    for (int y = 12; y < height(); y += 14)
-        for (int x = (y / 14) % 2 * 7 + 6; x < width(); x += 14)
-            p.drawEllipse(QPointF(x, y), 2.2, 2.2);
+    QDialog::resizeEvent(e);
+    peindre_fond();
+}
+
+void TFontDialogue::peindre_fond()
+{
+    Image1->setGeometry(rect());
+    Image1->setPixmap(fond(rect().size(), devicePixelRatioF(), lb_color_title->x() - 8));
 }
 
 } // namespace mxz

@@ -41,6 +41,7 @@ public:
     const MessageTable* messages = nullptr;
 
     // --- components ---
+    QLabel* Image1 = nullptr; // the background picture
     QLabel* lb_font_title = nullptr;
     QLabel* lb_color_title = nullptr;
     QLineEdit* size = nullptr;
@@ -90,11 +91,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void FormCreate();
+    void peindre_fond();
     void remplir_polices();
     QList<QWidget*> widgets_police() const;
     std::array<QPushButton*, 6> boutons() const;

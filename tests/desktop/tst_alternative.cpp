@@ -131,6 +131,38 @@ private slots:
         QCOMPARE(g.w.modele->item(0).sub_item(0), odd);
     }
 
+    // Esc and the close button give up the pending list as "Annuler" does;
+    // Enter is "Valider".
+    void keys_and_closing()
+    {
+        Fenetre f;
+        const QString zed = f.program("zed");
+        f.stored = encoder_nom(zed);
+        f.w.charger_viewers();
+        for (const bool esc : {true, false}) {
+            f.w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+            f.w.ajouter_chemin(f.program(esc ? "one" : "two"));
+            QVERIFY(f.w.liste_viewers != f.stored);
+            if (esc)
+                QTest::keyClick(&f.w, Qt::Key_Escape);
+            else
+                f.w.close();
+            QTRY_VERIFY(!f.w.isVisible());
+            QCOMPARE(f.w.liste_viewers, f.stored);
+        }
+        // Enter validates; it never removes the selected program.
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+        f.w.List_soft->setCurrentIndex(f.w.modele->index(0, 0));
+        f.w.setFocus();
+        QTest::keyClick(&f.w, Qt::Key_Return);
+        QTRY_VERIFY(!f.w.isVisible());
+        QCOMPARE(f.w.modele->count(), 3);
+        QCOMPARE(IniFile(f.w.hote.fichier_reglages).read_string(u"config", u"alternative", {}),
+                 encoder_nom(zed));
+    }
+
     // A program's icon: from a desktop entry that starts it, scaled so its
     // longer side is 16; else a generic one.
     void icons_come_from_desktop_entries()

@@ -3,10 +3,12 @@
 #include "programme.h"
 #include "viewer/visualisation_form.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -312,6 +314,58 @@ private slots:
         for (const SectionLangue& s : sections_langue())
             QVERIFY2(!file.section_keys(QString::fromLatin1(s.nom)).isEmpty(), s.nom);
         QCOMPARE(file.section_keys(u"str_values").size(), 51);
+    }
+
+    // A translation longer than the design texts still shows whole: every
+    // label and button of these windows is as large as its text and lies
+    // inside its window.
+    void long_texts_show_whole()
+    {
+        QTemporaryDir dir;
+        const QString tr = dir.path() + QStringLiteral("/translate/");
+        const char* const sections[] = {"Infos", "apropos", "FontDialogue", "Ligne_Commande",
+                                        "mxz_alternative"};
+        const IniFile francais(livre("Francais.ini"));
+        QByteArray longue = "[language]\nnom_langue=Longue\n";
+        for (const char* s : sections) {
+            longue += '[' + QByteArray(s) + "]\n";
+            for (const QString& k : francais.section_keys(QString::fromLatin1(s))) {
+                const QString fr = francais.read_string(QString::fromLatin1(s), k, {});
+                longue += (k + u'=' + fr + QStringLiteral(" - ") + fr + u'\n').toUtf8();
+            }
+        }
+        ecrire(tr + QStringLiteral("Longue.ini"), longue);
+        Programme p(dir.path());
+        p.w.langue_courante = QStringLiteral("Longue");
+        p.langues.init_langues();
+        QVERIFY(p.police.lb_cl_fdserie_active->text().endsWith(u')'));
+        QVERIFY(p.police.lb_cl_fdserie_active->text().size() > 60);
+
+        const QList<QWidget*> windows = {&p.infos, &p.apropos, &p.police, &p.ligne_commande,
+                                         &p.alternative};
+        for (QWidget* window : windows) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            for (QWidget* c : window->findChildren<QWidget*>()) {
+                const QString where = window->objectName() + u'/' + c->objectName();
+                QString text;
+                if (auto* l = qobject_cast<QLabel*>(c))
+                    text = l->text();
+                else if (auto* b = qobject_cast<QAbstractButton*>(c))
+                    text = b->text();
+                if (text.isEmpty() || !c->isVisible())
+                    continue;
+                const auto* l = qobject_cast<QLabel*>(c);
+                const QSize need = l && l->wordWrap()
+                                       ? QSize(c->width(), c->heightForWidth(c->width()))
+                                       : c->sizeHint();
+                QVERIFY2(need.width() <= c->width() && need.height() <= c->height(),
+                         qPrintable(where));
+                const QRect in_window(c->mapTo(window, QPoint()), c->size());
+                QVERIFY2(window->rect().contains(in_window), qPrintable(where));
+            }
+            window->hide();
+        }
     }
 
     // Started with a file: no series columns, no Language menu.
