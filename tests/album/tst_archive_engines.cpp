@@ -357,6 +357,13 @@ void TestArchiveEngines::real_rar_sets_data()
                                 << QStringList{"test.bin",  "test1.bin", "test2.bin", "test3.bin",
                                                "test4.bin", "test5.bin", "test6.bin"}
                                 << "test6.bin" << QByteArray("c7333a188fb1d2bf893bd5d7d7764879");
+    QTest::newRow("rar5 one compressed file")
+        << rar_fixture("test_read_format_rar5_compressed.rar") << QStringList{"test.bin"}
+        << "test.bin" << QByteArray("2e01b70f6711145cfd2e52ed8b844060");
+    QTest::newRow("rar4 one file over part1..part3")
+        << rar_fixture("test_rar_multivolume_single_file.part1.rar")
+        << QStringList{"LibarchiveAddingTest.html"} << "LibarchiveAddingTest.html"
+        << QByteArray("78943e839b05c89a973845de122285a2");
     QTest::newRow("rar4 volumes part1..part6")
         << rar_fixture("test_rar_multivolume_multiple_files.part1.rar")
         << QStringList{"LibarchiveAddingTest2.html", "LibarchiveAddingTest.html"}
