@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -143,7 +144,7 @@ void TFontDialogue::FormCreate()
     ListFont->setFixedSize(170, 168);
     ListFont->setItemDelegate(new FaceDelegate(ListFont));
     ListFont->installEventFilter(this);
-    connect(ListFont, &QListWidget::currentRowChanged, this, [this] { ListFontClick(); });
+    connect(ListFont, &QListWidget::itemSelectionChanged, this, [this] { ListFontClick(); });
 
     lb_font_name = make_label(this, "lb_font_name", "Police sélectionnée :");
     lb_police_selected = make_label(this, "lb_police_selected", "");
@@ -274,6 +275,12 @@ void TFontDialogue::FormCreate()
     remplir_polices();
 }
 
+QListWidgetItem* TFontDialogue::police_choisie() const
+{
+    const QList<QListWidgetItem*> selected = ListFont->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
 void TFontDialogue::remplir_polices()
 {
     ListFont->clear();
@@ -321,7 +328,7 @@ void TFontDialogue::FormActivate()
     const int pt = std::clamp(list_font.pointSize(), 0, 46);
     size->setText(QString::number(pt));
     SelSize->setValue(pt);
-    if (QListWidgetItem* it = ListFont->currentItem(); it && it->isSelected())
+    if (QListWidgetItem* it = police_choisie())
         lb_police_selected->setText(it->text());
 
     const auto text_of = [](QWidget* w) {
@@ -341,17 +348,20 @@ void TFontDialogue::FormActivate()
 
     if (const int i = index_jeu(jeu_de(cibles.albums)); i >= 0)
         cb_charset->setCurrentIndex(i);
-    const QString face = list_font.family();
-    for (int row = 0; row < ListFont->count(); ++row)
-        if (ListFont->item(row)->text() == face) {
-            ListFont->setCurrentRow(row);
+    // A face missing here (a design face such as "Comic Sans MS") is shown
+    // through the family it resolves to; that row stands for it.
+    for (const QString& face : {list_font.family(), QFontInfo(list_font).family()}) {
+        const QList<QListWidgetItem*> found = ListFont->findItems(face, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            ListFont->setCurrentItem(found.front());
             break;
         }
+    }
 }
 
 void TFontDialogue::ListFontClick()
 {
-    if (QListWidgetItem* it = ListFont->currentItem())
+    if (QListWidgetItem* it = police_choisie())
         lb_police_selected->setText(it->text());
 }
 
@@ -363,7 +373,7 @@ void TFontDialogue::SelSizeClick()
 void TFontDialogue::cb_charsetClick()
 {
     const QString remembered =
-        ListFont->currentItem() ? ListFont->currentItem()->text() : QString();
+        police_choisie() ? police_choisie()->text() : QString();
     set_jeu(ListFont, valeur_jeu(cb_charset->currentIndex()));
     remplir_polices();
     const QList<QListWidgetItem*> found = ListFont->findItems(remembered, Qt::MatchExactly);
@@ -380,7 +390,7 @@ void TFontDialogue::b_cl_txt_serieClick(QPushButton* button)
 
 void TFontDialogue::bOkClick()
 {
-    if (!ListFont->currentItem()) {
+    if (!police_choisie()) {
         QMessageBox::critical(this, messages ? messages->str_erreur : QStringLiteral("Erreur"),
                               QString::fromUtf8("Vous devez sélectionner une police d'écriture"));
         return;
@@ -451,8 +461,13 @@ void TFontDialogue::appliquer_preferences()
     // With no entry matching, the list font keeps its character set.
     if (cb_charset->currentIndex() >= 0)
         appliquer_jeu_caracteres(valeur_jeu(cb_charset->currentIndex()));
-    if (QListWidgetItem* it = ListFont->currentItem())
-        appliquer_police(it->text());
+    // The row that stands for the current face keeps the face's own name.
+    if (QListWidgetItem* it = police_choisie()) {
+        const QFont actuelle = cibles.albums ? cibles.albums->font() : QFont();
+        appliquer_police(cibles.albums && it->text() == QFontInfo(actuelle).family()
+                             ? actuelle.family()
+                             : it->text());
+    }
     accept();
 }
 

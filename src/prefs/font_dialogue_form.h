@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QSpinBox;
 
@@ -98,6 +99,9 @@ private:
     void FormCreate();
     void peindre_fond();
     void remplir_polices();
+    // The typeface row the user has selected; Qt gives the list a current
+    // row on focus without selecting it, and that row is no choice.
+    QListWidgetItem* police_choisie() const;
     QList<QWidget*> widgets_police() const;
     std::array<QPushButton*, 6> boutons() const;
 };

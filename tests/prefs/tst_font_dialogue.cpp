@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -183,6 +184,34 @@ private slots:
         d.bOk->click();
         QCOMPARE(said, QString::fromUtf8("Vous devez sélectionner une police d'écriture"));
         QVERIFY(d.isVisible());
+    }
+
+    // A list face this system lacks: the dialog stands it for the family it
+    // resolves to, focusing the list picks no other face, and "OK" after a
+    // colour change keeps the face's own name.
+    void face_missing_from_the_system()
+    {
+        QTemporaryDir dir;
+        write_bytes(dir.filePath("mxzzuvariru.ini"), "[font]\nListFontName=Nulle Part Sans\n");
+        TMxz_Viewer w{HomeFolder(dir.path()), QString()};
+        TFontDialogue d(&w);
+        relier_police(w, d);
+        start(w);
+        QCOMPARE(w.ListAlbums->font().family(), QStringLiteral("Nulle Part Sans"));
+        const QString shown = QFontInfo(w.ListAlbums->font()).family();
+
+        d.show();
+        d.ListFont->setFocus();
+        QApplication::processEvents();
+        if (d.ListFont->findItems(shown, Qt::MatchExactly).isEmpty())
+            QSKIP("the substitute family is not among the listed faces");
+        QCOMPARE(d.lb_police_selected->text(), shown);
+        answer_colour(d, QColor(4, 5, 6));
+        d.b_cl_txt_album->click();
+        d.bOk->click();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(text_of(w.ListAlbums), QColor(4, 5, 6));
+        QCOMPARE(w.ListAlbums->font().family(), QStringLiteral("Nulle Part Sans"));
     }
 
     // Choosing "Arabe" gives the list font the set 178, and every row of
