@@ -328,6 +328,10 @@ void TVisualisation::afficher()
         resize(ecran_force_);
         show();
     } else {
+        // Placed on the whole screen first: an X server with no window
+        // manager ignores the full-screen state and keeps the old place.
+        if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+            setGeometry(s->geometry());
         showFullScreen();
     }
     // The offscreen platform used by tests cannot stack windows.
