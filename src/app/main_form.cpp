@@ -1300,7 +1300,7 @@ void TMxz_Viewer::ouvrir_album_selectionne(const QString& programme)
     action("Reprendrelalecture1")->setChecked(false);
     const ListItem& it = catalogue_->albums().item(a);
     AlbumSelectionne album;
-    album.serie = s >= 0 ? catalogue_->series().item(s).caption : QString();
+    album.serie = s >= 0 ? catalogue_->series().item(s).caption : catalogue_->serie_listee();
     album.caption = it.caption;
     album.locator = it.sub_item(1);
     album.nom_cd = it.sub_item(2);

@@ -216,6 +216,7 @@ int Catalogue::clic_serie(int row, const AlbumScanOptions& options)
     QList<ListItem> albums = Maj_Albums(series_.item(row).sub_item(2), options);
     albums_.set_items(std::move(albums));
     const int n = albums_.count();
+    serie_listee_ = n > 0 ? series_.item(row).caption : QString();
     if (n > 0) {
         if (series_.item(row).sub_item(0) != QString::number(n))
             series_.set_sub_item(row, 0, QString::number(n));

@@ -92,6 +92,9 @@ public:
     // disk), corrects its album count, and deletes it when its sources hold
     // no album any more.  Returns the number of albums listed.
     int clic_serie(int row, const AlbumScanOptions& options);
+    // Caption of the Series whose albums clic_serie listed last (the album
+    // list keeps them when the Series list loses its selection).
+    const QString& serie_listee() const { return serie_listee_; }
 
     // Profile definitions value, as stored in the settings.
     QString profils_valeur() const { return profiles_.profils_joindre(); }
@@ -110,6 +113,7 @@ private:
     Profiles profiles_;
     QString status_[4];
     SeriesTotals totals_;
+    QString serie_listee_;
 };
 
 } // namespace mxz

@@ -142,6 +142,28 @@ private slots:
         p.touche(Qt::Key_Escape);
     }
 
+    // A click on the blank part of the Series list leaves it without a
+    // selection while the album list still shows that Series' albums: the
+    // album opened from there still belongs to its Series.
+    void series_list_without_selection()
+    {
+        Programme p;
+        QDir().mkpath(p.dir.filePath("lib/Nuit"));
+        fixtures::write_zip(p.dir.filePath("lib/Nuit/Tome 1.cbz"), pages(3),
+                            fixtures::ZipMethod::Store);
+        p.demarrer();
+        p.choisir("Nuit", "Tome 1");
+        QTest::mouseClick(p.w->ListSeries->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          p.w->ListSeries->visualRect(p.w->ListSeries->currentIndex()).center());
+        QCOMPARE(p.w->serie_selectionnee(), -1);
+        QVERIFY(p.w->album_selectionne() >= 0);
+        p.w->ouvrir_album_selectionne();
+        QTRY_VERIFY(!p.v().occupe);
+        QCOMPARE(p.v().serie_lb->texte(), QStringLiteral("Série : Nuit"));
+        p.touche(Qt::Key_Escape);
+        QCOMPARE(p.w->settings.last_serie, QStringLiteral("Nuit"));
+    }
+
     void resume_of_a_missing_album_says_so()
     {
         Programme p;
