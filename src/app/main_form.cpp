@@ -1166,9 +1166,13 @@ void TMxz_Viewer::Renommer1Click()
     const QString renamed = renommer_album(path, answer);
     if (renamed.isEmpty())
         return;
-    catalogue_->albums().set_sub_item(row, 1, encoder_nom(renamed));
-    const int new_row = catalogue_->albums().set_caption(row, QFileInfo(renamed).completeBaseName());
+    // The item leaves its row and comes back at its sorted place: the
+    // selection passing over its neighbours on the way must not show their
+    // covers, the one shown is still this album's.
     dans_selection_ = true;
+    catalogue_->albums().set_sub_item(row, 1, encoder_nom(renamed));
+    const int new_row =
+        catalogue_->albums().set_caption(row, QFileInfo(renamed).completeBaseName());
     selectionner(ListAlbums, new_row);
     dans_selection_ = false;
 }

@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "fixture_writers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,6 +187,38 @@ private slots:
         f.w->Rpertoiresource1Click();
         QCOMPARE(box.title, QString::fromUtf8("Bd non archivée"));
         QCOMPARE(box.text, f.dir.filePath("lib/Orion/Tome 1.cbz"));
+    }
+
+    // Renaming moves the item in the sorted list; the cover shown stays the
+    // renamed album's, never its neighbour's.
+    void rename_keeps_the_renamed_albums_cover()
+    {
+        Fixture f;
+        QDir().mkpath(f.dir.filePath("lib/Orion"));
+        for (const auto& [name, colour] : {std::pair{"Orion/A.cbz", QColor(0, 0, 220)},
+                                           std::pair{"Orion/B.cbz", QColor(220, 0, 0)}})
+            QVERIFY(fixtures::write_zip(f.dir.filePath(QStringLiteral("lib/") + name),
+                                        {{"01.jpg", fixtures::jpeg(60, 90, colour)}},
+                                        fixtures::ZipMethod::Store));
+        f.start({});
+        f.select_series("Orion");
+        for (const char* to : {"C.cbz", "0.cbz"}) {
+            const int row = f.w->catalogue().albums().item(0).caption == u"A" ? 1 : 0;
+            f.w->selectionner(f.w->ListAlbums, row);
+            QCOMPARE(f.w->image_couverture.pixelColor(30, 45).red() > 150, true);
+            BoxAnswer box;
+            answer_next_box(box, [to](QWidget* w) {
+                auto* in = qobject_cast<QInputDialog*>(w);
+                in->setTextValue(QString::fromLatin1(to));
+                in->accept();
+            });
+            f.w->Renommer1Click();
+            const int renamed = f.w->album_selectionne();
+            QCOMPARE(f.w->catalogue().albums().item(renamed).caption,
+                     QFileInfo(QString::fromLatin1(to)).completeBaseName());
+            QVERIFY2(f.w->image_couverture.pixelColor(30, 45).red() > 150, to);
+            QVERIFY(f.w->Preview->pixmap().toImage().pixelColor(10, 10).red() > 150);
+        }
     }
 
     void cover_of_the_selected_album()
