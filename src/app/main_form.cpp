@@ -1119,6 +1119,9 @@ void TMxz_Viewer::ouvrir_recherche()
 {
     RechercheSerie->show();
     RechercheSerie->raise();
+    // Open already, it may lie behind the main window: the keyboard goes
+    // back to it.
+    RechercheSerie->activateWindow();
     recherche_texte->setFocus();
 }
 

@@ -149,6 +149,14 @@ private slots:
                  QString::fromUtf8(
                      "Chaîne \"Alpha\" non trouvée (Début de la liste des séries atteint)"));
         QCOMPARE(box.title, QString());
+
+        // Ctrl+F again while the box lies behind the main window brings the
+        // keyboard back to its text.
+        f.w->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), f.w.get());
+        f.w->ouvrir_recherche();
+        QTRY_COMPARE(QApplication::activeWindow(), f.w->RechercheSerie);
+        QCOMPARE(QApplication::focusWidget(), f.w->recherche_texte);
     }
 
     void rename_and_source()
