@@ -576,6 +576,12 @@ void TMxz_Viewer::timerTimer()
         Menu_bar();
         colonnes();
         premier_demarrage = false;
+        // Created before its window was laid out, the album panel was sized
+        // against the whole window height, not the splitter's (the bars
+        // just shown or hidden are laid out first).
+        if (layout())
+            layout()->activate();
+        poser_panneau_albums();
         DimensionsPreview();
         try {
             focus_last_bd();
@@ -1652,19 +1658,24 @@ void TMxz_Viewer::FormResize()
 {
     if (fermeture_en_cours || visionneuse_ouverte || premier_demarrage)
         return;
+    const bool placed = poser_panneau_albums();
+    DimensionsPreview();
+    ratio_image = double(Panel_image->width()) / std::max(width(), 1);
+    if (placed)
+        ratio_albums = double(Panel_mxz->height()) / std::max(height(), 1);
+    status_bar();
+}
+
+bool TMxz_Viewer::poser_panneau_albums()
+{
     // The album panel gets exactly its share of the window height, so that
-    // the ratio read back below is the one set (the splitter also holds the
+    // the ratio read back is the one set (the splitter also holds the
     // handle and lies below the bars).
-    const int h = height();
-    const int panel = int(h * ratio_albums);
+    const int panel = int(height() * ratio_albums);
     const int total = Splitter1->height() - Splitter1->handleWidth();
     if (total > 0)
         Splitter1->setSizes({std::max(total - panel, 1), std::min(panel, total - 1)});
-    DimensionsPreview();
-    ratio_image = double(Panel_image->width()) / std::max(width(), 1);
-    if (total > 1 && panel < total)
-        ratio_albums = double(Panel_mxz->height()) / std::max(h, 1);
-    status_bar();
+    return total > 1 && panel < total;
 }
 
 void TMxz_Viewer::Separation_droiteMoved()

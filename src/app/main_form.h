@@ -243,6 +243,9 @@ private:
     void apply_list_colours();
     void lire_police_listes();
     void colonnes_creation();
+    // Gives the album panel its share of the window height; false when the
+    // splitter has no room for it.
+    bool poser_panneau_albums();
     void show_startup_message(Catalogue::StartupMessage m);
     void build_list_commands();
     void build_tray();

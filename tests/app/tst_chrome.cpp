@@ -3,6 +3,7 @@
 #include "platform/ini_file.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -148,6 +149,22 @@ private slots:
         }
         QVERIFY(std::abs(w.ratio_albums - 0.25) <= 2.0 / 480);
         QCOMPARE(w.ratio_image, double(w.Panel_image->width()) / w.width());
+    }
+
+    // A start lays the album panel out at its stored share of the window
+    // height, as it was left, and keeps the ratio for the next exit.
+    void stored_ratio_laid_out_at_start()
+    {
+        QTemporaryDir dir;
+        QFile ini(dir.filePath("mxzzuvariru.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[config]\nratio_panel_mxz=0.45\n[screen]\nwidth=640\nheight=480\n");
+        ini.close();
+        TMxz_Viewer w{HomeFolder(dir.path()), QString()};
+        start(w);
+        QVERIFY2(std::abs(w.Panel_mxz->height() - int(w.height() * 0.45)) <= 1,
+                 qPrintable(QString::number(w.Panel_mxz->height())));
+        QCOMPARE(w.ratio_albums, 0.45);
     }
 
     // The tool bar in its order, each button with a drawn picture that
