@@ -335,6 +335,16 @@ void TMxz_Viewer::build_actions_and_menus()
     connect(sb, &QAction::triggered, this, &TMxz_Viewer::status_bar);
     connect(tb, &QAction::triggered, this, &TMxz_Viewer::outils_bar);
     connect(mb, &QAction::triggered, this, &TMxz_Viewer::Menu_bar);
+    // A bar shown or hidden gives the cover panel another height: the cover
+    // is laid out again for it.
+    for (QAction* a : {sb, tb, mb})
+        connect(a, &QAction::triggered, this, [this] {
+            if (premier_demarrage)
+                return;
+            if (layout())
+                layout()->activate();
+            DimensionsPreview();
+        });
 
     QMenu* trait = bar->addMenu(t("Traitement"));
     trait->setObjectName(QStringLiteral("Traitement1"));

@@ -251,6 +251,33 @@ private slots:
         QCOMPARE(f.w->Preview->toolTip(), QStringLiteral("Visualiser \"Tome 1\"..."));
     }
 
+    // Showing or hiding a bar changes the cover panel's height, not the
+    // window's: the cover is laid out again for it.
+    void cover_follows_the_bars()
+    {
+        Fixture f;
+        QImage page(80, 120, QImage::Format_RGB32);
+        page.fill(QColor(200, 40, 40));
+        QDir().mkpath(f.dir.filePath("lib/Orion/Tome 1"));
+        QVERIFY(page.save(f.dir.filePath("lib/Orion/Tome 1/01.jpg"), "JPEG", 95));
+        f.start({});
+        f.select_series("Orion");
+        for (bool keep : {true, false}) {
+            if (f.w->action("AffichagePhotosProportionnel1")->isChecked() != keep)
+                f.w->chk_cons_prop();
+            for (const char* bar : {"Barredoutils1", "Menu1", "Barredestatut1"}) {
+                for (int i = 0; i < 2; ++i) {
+                    f.w->action(bar)->trigger();
+                    // The bars' new room is laid out.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    QCOMPARE(f.w->Preview->height(), f.w->Panel_image->height());
+                    if (!keep)
+                        QCOMPARE(f.w->Preview->size(), f.w->Panel_image->size());
+                }
+            }
+        }
+    }
+
     // An undecodable cover shows an empty picture over the whole panel, and
     // its size.
     void resolution_of_an_undecodable_cover()
