@@ -699,15 +699,39 @@ void TMxz_Viewer::colonnes_creation()
     ListAlbums->setColumnWidth(1, int(w * 0.175 - 10));
 }
 
+namespace {
+
+// A figure column narrower than its figures (a size of tens of millions of
+// bytes, a count of hundreds) takes what it lacks from the name column, which
+// keeps at least a third of the list.
+void elargir_chiffres(QTreeView* list)
+{
+    auto* view = static_cast<QAbstractItemView*>(list);
+    const int keep = list->viewport()->width() / 3;
+    for (int c = list->model()->columnCount() - 1; c >= 1; --c) {
+        const int lack = view->sizeHintForColumn(c) - list->columnWidth(c);
+        const int spare = list->columnWidth(0) - keep;
+        const int take = std::min(lack, spare);
+        if (take <= 0)
+            continue;
+        list->setColumnWidth(0, list->columnWidth(0) - take);
+        list->setColumnWidth(c, list->columnWidth(c) + take);
+    }
+}
+
+} // namespace
+
 void TMxz_Viewer::colonnes()
 {
     const double ws = ListSeries->viewport()->width();
     ListSeries->setColumnWidth(0, int(ws * 2 / 3));
     ListSeries->setColumnWidth(1, int(ws * 0.25 / 3));
     ListSeries->setColumnWidth(2, int(ws * 0.75 / 3 - 20));
+    elargir_chiffres(ListSeries);
     const double wa = ListAlbums->viewport()->width();
     ListAlbums->setColumnWidth(0, int(wa * 2.3 / 3));
     ListAlbums->setColumnWidth(1, int(wa * 0.75 / 3 - 30));
+    elargir_chiffres(ListAlbums);
 }
 
 void TMxz_Viewer::status_bar()
@@ -875,6 +899,11 @@ void TMxz_Viewer::build_list_commands()
         }
     });
     ListAlbums->installEventFilter(this);
+    // Newly listed figures may be wider than their columns.
+    connect(&catalogue_->series(), &QAbstractItemModel::modelReset, this,
+            [this] { elargir_chiffres(ListSeries); });
+    connect(&catalogue_->albums(), &QAbstractItemModel::modelReset, this,
+            [this] { elargir_chiffres(ListAlbums); });
     popup_ouvrir_avec = new QMenu(this);
     popup_ouvrir_avec->setObjectName(QStringLiteral("popup_ouvrir_avec"));
     Preview->setContextMenuPolicy(Qt::CustomContextMenu);

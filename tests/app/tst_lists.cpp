@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace mxz;
 
@@ -276,6 +277,34 @@ private slots:
                 }
             }
         }
+    }
+
+    // The size columns show their figures whole at the default window
+    // size: a 60 MB album's size and a Series of hundreds of albums.
+    void size_columns_show_their_figures()
+    {
+        Fixture f;
+        QDir().mkpath(f.dir.filePath("lib/Orion"));
+        QFile big(f.dir.filePath("lib/Orion/Big.cbz"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(60'000'000)); // sparse
+        big.close();
+        QStringList many;
+        for (int i = 0; i < 150; ++i)
+            many.append(QStringLiteral("Vega/T%1.cbz").arg(i));
+        f.start(many);
+        f.select_series("Orion");
+        QCOMPARE(f.w->catalogue().albums().item(0).sub_item(0).size(), 10); // 60,000,000
+        for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(f.w->ListAlbums),
+                                        static_cast<QAbstractItemView*>(f.w->ListSeries)})
+            for (int c = 1; c < list->model()->columnCount(); ++c)
+                QVERIFY2(static_cast<QTreeView*>(list)->columnWidth(c) >=
+                             list->sizeHintForColumn(c),
+                         qPrintable(QStringLiteral("%1 column %2: %3 < %4")
+                                        .arg(list->objectName())
+                                        .arg(c)
+                                        .arg(static_cast<QTreeView*>(list)->columnWidth(c))
+                                        .arg(list->sizeHintForColumn(c))));
     }
 
     // An undecodable cover shows an empty picture over the whole panel, and
