@@ -388,6 +388,16 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
         if (res.chiffrees.contains(lost_at))
             res.suite_perdue = false;
     }
+    if (famille_ == Famille::Rar && selection.isEmpty()) {
+        // The last volume at hand announces another one: the entries in the
+        // missing volumes are lost, even when it ends between two files.
+        const QStringList volumes = volumes_rar(path);
+        if (lire_entetes_rar(volumes.last()).volume_apres) {
+            const QString suivant = volume_suivant(volumes.last());
+            res.ok = false;
+            res.volumes_illisibles << suivant.mid(suivant.lastIndexOf(u'/') + 1);
+        }
+    }
     res.disque_plein = out.disk_full();
     if (res.disque_plein)
         res.erreur = out.error_string();

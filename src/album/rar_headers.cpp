@@ -102,6 +102,7 @@ void read_rar4(QIODevice& f, EntetesRar& out)
                 out.liens << (unix_host && (le(block, 28, 4) & 0xF000) == 0xA000);
             }
         } else if (type == 0x7B) {
+            out.volume_apres = flags & 0x0001;
             return;
         } else if (flags & 0x8000) {
             if (head_size < 11)
@@ -197,6 +198,8 @@ void read_rar5(QIODevice& f, EntetesRar& out)
             if (!(*fflags & 0x0001))
                 out.suite_apres = *flags & 0x0010;
         } else if (*type == 5) {
+            const auto eflags = r.next();
+            out.volume_apres = eflags && (*eflags & 0x0001);
             return;
         }
         at += 4 + lr.pos() + qint64(*hsize);

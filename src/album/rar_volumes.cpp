@@ -39,4 +39,23 @@ QStringList volumes_rar(const QString& first)
     return volumes;
 }
 
+QString volume_suivant(const QString& volume)
+{
+    static const QRegularExpression kNumbered(
+        QStringLiteral("^(.*\\.part)(\\d+)(\\.rar)$|^(.*\\.[rR])(\\d\\d)()$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = kNumbered.match(volume);
+    if (m.hasMatch()) {
+        const int g = m.capturedLength(1) > 0 ? 1 : 4;
+        const QString digits = m.captured(g + 1);
+        return m.captured(g) +
+               QStringLiteral("%1").arg(digits.toLongLong() + 1, digits.size(), 10,
+                                        QLatin1Char('0')) +
+               m.captured(g + 2);
+    }
+    if (volume.endsWith(QLatin1String(".rar"), Qt::CaseInsensitive))
+        return volume.chopped(3) + volume.at(volume.size() - 3) + QStringLiteral("00");
+    return {};
+}
+
 } // namespace mxz

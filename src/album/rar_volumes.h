@@ -10,4 +10,9 @@ namespace mxz {
 // name is a single file.
 QStringList volumes_rar(const QString& first);
 
+// The name the volume after this one has in its set (x.part2.rar gives
+// x.part3.rar, x.rar gives x.r00, x.r00 gives x.r01); empty for any other
+// name.
+QString volume_suivant(const QString& volume);
+
 } // namespace mxz

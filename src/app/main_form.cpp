@@ -843,6 +843,10 @@ void TMxz_Viewer::quitter()
     if (fermeture_en_cours)
         return;
     fermeture_en_cours = true;
+    // A viewer still open records its page in the history and hands back
+    // its settings before they are written.
+    if (visualisation && visionneuse_ouverte)
+        visualisation->close();
 
     settings.status = action("Barredestatut1")->isChecked();
     settings.outils = action("Barredoutils1")->isChecked();

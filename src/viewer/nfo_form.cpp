@@ -218,8 +218,13 @@ void Tnfo::sauter_a_la_selection()
     const QModelIndexList rows = Liste->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
-    const QString nom = modele_->item(rows.first().row()).sub_item(1);
-    const int position = position_page(entree_.liste_pages, nom);
+    // A row's number is its page's position; the name alone could be that
+    // of a page in another folder of the album.
+    const ListItem& ligne = modele_->item(rows.first().row());
+    bool ok = false;
+    int position = ligne.caption.toInt(&ok) - 1;
+    if (!ok || position < 0 || position >= entree_.liste_pages.size())
+        position = position_page(entree_.liste_pages, ligne.sub_item(1));
     accept();
     if (sauter)
         sauter(position);

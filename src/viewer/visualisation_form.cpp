@@ -114,7 +114,7 @@ void TVisualisation::construire()
         peindre(w, Qt::black);
         w->setCursor(Qt::PointingHandCursor);
         w->installEventFilter(this);
-        w->setFixedWidth(1);
+        w->resize(1, w->height());
         return w;
     };
     left = panneau_lateral("left");
@@ -465,8 +465,6 @@ void TVisualisation::FormActivate()
             std::fill(std::begin(s->applique), std::end(s->applique), 0);
         }
         marge = 1;
-        left->setFixedWidth(1);
-        right->setFixedWidth(1);
         left->setGeometry(0, 0, 1, ecran.height());
         right->setGeometry(ecran.width() - 1, 0, 1, ecran.height());
         couleur_fond_fenetre(Qt::black);

@@ -109,6 +109,8 @@ private slots:
     void rar_keeps_folders_and_selects_without_case();
     void written_rar_volumes_data();
     void written_rar_volumes();
+    void missing_volume_after_a_whole_file_data();
+    void missing_volume_after_a_whole_file();
     void rar_encrypted_entries_are_skipped();
     void volume_names_data();
     void volume_names();
@@ -443,6 +445,38 @@ void TestArchiveEngines::written_rar_volumes()
     const QString out2 = tmp.filePath("w2");
     e.extraire(vols[0], out2, {});
     QVERIFY(fixtures::tree(out2).contains("Tome/01.jpg"));
+}
+
+// A volume that ends between two files: without the next one the reading
+// stops cleanly at its end, yet the album is incomplete.
+void TestArchiveEngines::missing_volume_after_a_whole_file_data()
+{
+    QTest::addColumn<int>("naming");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("x.part2.rar") << int(fixtures::RarNaming::NewParts) << "x.part2.rar";
+    QTest::newRow("x.r00") << int(fixtures::RarNaming::OldVolumes) << "x.r00";
+}
+
+void TestArchiveEngines::missing_volume_after_a_whole_file()
+{
+    QFETCH(int, naming);
+    QFETCH(QString, missing);
+    QTemporaryDir tmp;
+    QList<Entry> pages;
+    for (int i = 1; i <= 4; ++i)
+        pages << Entry{QStringLiteral("%1.jpg").arg(i), QByteArray(500, char('a' + i))};
+    const QStringList vols =
+        fixtures::write_stored_rar(tmp.filePath("x"), pages, fixtures::RarNaming(naming), 1000);
+    QCOMPARE(vols.size(), 2);
+    LibarchiveEngine e(LibarchiveEngine::Famille::Rar);
+    QVERIFY(e.extraire(vols[0], tmp.filePath("w"), {}).ok);
+    QVERIFY(QFile::remove(vols[1]));
+    const ResultatExtraction r = e.extraire(vols[0], tmp.filePath("w2"), {});
+    QCOMPARE(fixtures::tree(tmp.filePath("w2")), (QStringList{"1.jpg", "2.jpg"}));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.volumes_illisibles, QStringList{missing});
+    QCOMPARE(volume_suivant(tmp.filePath(missing)).section(u'/', -1),
+             missing.endsWith(u".rar") ? QStringLiteral("x.part3.rar") : QStringLiteral("x.r01"));
 }
 
 void TestArchiveEngines::rar_encrypted_entries_are_skipped()

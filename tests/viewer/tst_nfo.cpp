@@ -268,6 +268,20 @@ private slots:
         QTest::mouseClick(w.lb_nb_pl, Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QCOMPARE(sauts.size(), 2);
+
+        // Chapters whose pages bear the same names: each row jumps to its
+        // own page.
+        e.liste_pages = pages_jpeg(2, QStringLiteral("/w/tmp/T/Chapitre 1")) +
+                        pages_jpeg(2, QStringLiteral("/w/tmp/T/Chapitre 2"));
+        e.page_affichee = 1;
+        w.preparer(e);
+        w.show();
+        QCOMPARE(colonne(w.Liste, 1), QStringList({"p001", "p002", "p001", "p002"}));
+        w.Liste->selectionModel()->setCurrentIndex(w.Liste->model()->index(3, 0),
+                                                   QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+        QTest::keyClick(w.Liste, Qt::Key_Return);
+        QCOMPARE(sauts.last(), 3);
     }
 
     void shown_modally_keys_reach_the_focused_part()

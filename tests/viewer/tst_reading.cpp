@@ -142,6 +142,29 @@ private slots:
         p.touche(Qt::Key_Escape);
     }
 
+    // Quitting while the viewer is open (from the tray, or a session that
+    // ends) keeps the page on screen for the next resume.
+    void quitting_while_reading_keeps_the_page()
+    {
+        Programme p;
+        QDir().mkpath(p.dir.filePath("lib/Nuit"));
+        fixtures::write_zip(p.dir.filePath("lib/Nuit/Tome 1.cbz"), pages(8),
+                            fixtures::ZipMethod::Store);
+        p.demarrer();
+        p.choisir("Nuit", "Tome 1");
+        p.w->ouvrir_album_selectionne();
+        QTRY_VERIFY(!p.v().occupe);
+        for (int i = 0; i < 5; ++i)
+            p.touche(Qt::Key_Right);
+        QCOMPARE(p.v().page_affichee, 6);
+        p.w->quitter();
+        QVERIFY(QDir(p.w->rep_travail).isEmpty());
+        p.w.reset();
+        const IniFile ini(p.dir.filePath("home/mxzzuvariru.ini"));
+        QCOMPARE(ini.read_string(u"lastBD", u"last_name", {}), QStringLiteral("Tome 1"));
+        QCOMPARE(ini.read_string(u"lastBD", u"page", {}), QStringLiteral("5"));
+    }
+
     // A click on the blank part of the Series list leaves it without a
     // selection while the album list still shows that Series' albums: the
     // album opened from there still belongs to its Series.

@@ -305,7 +305,11 @@ private slots:
         QTRY_VERIFY(!v.occupe);
         QCOMPARE(v.page_affichee, 2);
         QVERIFY(!v.menu_ouvert);
-        // The side panels: left goes back, right forward.
+        // The side panels fill the margins beside a narrow page: left goes
+        // back, right forward.
+        QVERIFY(v.marge > 100);
+        QCOMPARE(v.childAt(QPoint(v.marge / 2, 300)), v.left);
+        QCOMPARE(v.childAt(QPoint(800 - v.marge / 2, 300)), v.right);
         QTest::mouseClick(v.left, Qt::LeftButton, {}, QPoint(0, 10));
         QTRY_VERIFY(!v.occupe);
         QCOMPARE(v.page_affichee, 1);
