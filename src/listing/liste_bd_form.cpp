@@ -225,6 +225,14 @@ void TListe_bd::showEvent(QShowEvent* e)
         FormActivate();
 }
 
+void TListe_bd::hideEvent(QHideEvent* e)
+{
+    // The find dialog searches this window's text: it goes with it.
+    if (!e->spontaneous())
+        Find->hide();
+    QDialog::hideEvent(e);
+}
+
 void TListe_bd::FormActivate()
 {
     ContexteListe ctx = contexte ? contexte() : ContexteListe();

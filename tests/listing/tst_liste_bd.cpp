@@ -215,6 +215,19 @@ private slots:
         QCOMPARE(t.messages.size(), 2);
     }
 
+    void find_dialog_goes_with_the_window()
+    {
+        // The find dialog searches this window's text: it closes with it.
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        t.w.Remplacer1Click();
+        QVERIFY(t.w.Find->isVisible());
+        t.w.Quitter1Click();
+        QVERIFY(!t.w.isVisible());
+        QVERIFY(!t.w.Find->isVisible());
+    }
+
     void copy_select_all()
     {
         Window t;
