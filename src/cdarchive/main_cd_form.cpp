@@ -40,6 +40,7 @@ void TMxz_Viewer::init_cds()
 void TMxz_Viewer::maj_fichiers_bdlst()
 {
     cds_->reset_etat();
+    cds_->set_unit_mo(messages.str_mo);
     cds_->maj_fichiers_bdlst(catalogue_->series(), [this] { barre_defilement(); });
     if (cds_->etat_liste != -1)
         catalogue_->etat_liste = cds_->etat_liste;

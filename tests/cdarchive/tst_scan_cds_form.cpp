@@ -89,6 +89,7 @@ private slots:
     void records_a_cd_into_the_main_lists();
     void rename_trim_and_erase();
     void merged_when_the_profile_references_them();
+    void merged_sizes_in_the_current_language();
     void refused_names_data();
     void refused_names();
 
@@ -354,6 +355,25 @@ void TstScanCdsForm::merged_when_the_profile_references_them()
         QVERIFY(!list_file().isEmpty());
         QVERIFY(!list_file().contains(".bdlst"));
         w.fermeture_en_cours = true;
+    }
+}
+
+void TstScanCdsForm::merged_sizes_in_the_current_language()
+{
+    // A language applied after start-up brings its own unit: the merged CD
+    // Series take it as the library's do.
+    main_->messages.str_mo = QStringLiteral("MB");
+    {
+        BoxAnswerer boxes;
+        scan(QStringLiteral("MonCd"));
+        QTRY_VERIFY(!window_->isVisible());
+    }
+    SortedListModel& series = main_->catalogue().series();
+    for (const char* name : {"Lune", "Soleil"}) {
+        const int row = row_of(series, QString::fromLatin1(name));
+        QVERIFY(row >= 0);
+        QVERIFY2(series.item(row).sub_item(1).endsWith(QStringLiteral(" MB")),
+                 qPrintable(series.item(row).sub_item(1)));
     }
 }
 
