@@ -108,6 +108,41 @@ private slots:
         QVERIFY(t.w.Navigateur->toPlainText().contains(u"Retouche"_s));
     }
 
+    void preview_links_leave_the_preview_in_place()
+    {
+        Window t;
+        QList<QUrl> opened;
+        t.w.ouvrir_lien = [&opened](const QUrl& url) { opened << url; };
+        t.w.show();
+        t.w.Edit_Liste->setPlainText(
+            u"<html><body><p><a href=\"https://example.org/\">Site</a></p>"
+            "<p><a href=\"sauv/Cd/0000001.jpg\">Cover</a></p>"
+            "<p><a href=\"#fin\">Fin</a></p><a name=\"fin\">end</a></body></html>"_s);
+        t.w.Table->setCurrentIndex(1);
+        const QUrl preview = QUrl::fromLocalFile(t.lib.home() + u"~tmp.html"_s);
+        QCOMPARE(t.w.Navigateur->source(), preview);
+        const auto click = [&](const QString& text) {
+            const QTextCursor found = t.w.Navigateur->document()->find(text);
+            QVERIFY(!found.isNull());
+            QTextCursor at(t.w.Navigateur->document());
+            at.setPosition(found.selectionStart() + 1);
+            const QPoint p = t.w.Navigateur->cursorRect(at).center();
+            QTest::mouseClick(t.w.Navigateur->viewport(), Qt::LeftButton, {}, p);
+        };
+        // Pages outside the listing open in the desktop's programs.
+        click(u"Site"_s);
+        click(u"Cover"_s);
+        QCOMPARE(opened, (QList<QUrl>{QUrl(u"https://example.org/"_s),
+                                      preview.resolved(QUrl(u"sauv/Cd/0000001.jpg"_s))}));
+        QCOMPARE(t.w.Navigateur->source(), preview);
+        QVERIFY(t.w.Navigateur->toPlainText().contains(u"Site"_s));
+        // Anchors of the listing move inside it.
+        click(u"Fin"_s);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(t.w.Navigateur->source().adjusted(QUrl::RemoveFragment), preview);
+        QVERIFY(t.w.Navigateur->toPlainText().contains(u"Site"_s));
+    }
+
     void save_text_writes_the_file_only()
     {
         Window t;
