@@ -203,6 +203,28 @@ private slots:
         QVERIFY(t.messages.isEmpty());
     }
 
+    void save_html_into_the_home_folder_keeps_its_pictures()
+    {
+        // Saved beside the program's own img and sauv folders, the copies
+        // are the originals themselves: they must come out whole.
+        Window t;
+        const QByteArray cover = fixtures::jpeg(30, 40, Qt::green);
+        listing_fixture::write(t.lib.home() + u"sauv/MonCd/0000001.jpg"_s, cover);
+        t.options.miniatures = true;
+        t.options.cd_only = true;
+        t.options.lien_img_normale = true;
+        t.w.show();
+        QVERIFY(t.w.enregistrer(t.lib.home() + u"liste.html"_s));
+        const auto content = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QCOMPARE(content(t.lib.home() + u"sauv/MonCd/0000001.jpg"_s), cover);
+        QVERIFY(!content(t.lib.home() + u"sauv/MonCd/tn_0000001.jpg"_s).isEmpty());
+        for (const QString& n : images_listing())
+            QCOMPARE(content(t.lib.home() + u"img/"_s + n), QByteArray("picture"));
+    }
+
     void unwritable_save_says_so_and_keeps_the_target()
     {
         Window t;
