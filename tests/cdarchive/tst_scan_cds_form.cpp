@@ -389,6 +389,8 @@ void TstScanCdsForm::refused_names_data()
     QTest::newRow("degree") << QString::fromUtf8("30°") << forbidden;
     QTest::newRow("slash") << QStringLiteral("a/b") << forbidden;
     QTest::newRow("colon") << QStringLiteral("c:") << forbidden;
+    QTest::newRow("dot") << QStringLiteral(".") << forbidden;
+    QTest::newRow("dot dot") << QStringLiteral("..") << forbidden;
 }
 
 void TstScanCdsForm::refused_names()
