@@ -371,8 +371,12 @@ void TListe_bd::Police1Click()
 
 void TListe_bd::Remplacer1Click()
 {
+    // The keyboard goes to the text to find, never on into the listing.
     Find->show();
     Find->raise();
+    Find->activateWindow();
+    find_texte->setFocus();
+    find_texte->selectAll();
 }
 
 void TListe_bd::FindFind()

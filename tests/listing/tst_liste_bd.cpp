@@ -272,6 +272,24 @@ private slots:
         QCOMPARE(t.messages.size(), 2);
     }
 
+    void find_takes_the_keyboard()
+    {
+        // Ctrl+F brings the find dialog forward, ready for a new text, also
+        // when it is already open behind the listing.
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        for (int i = 0; i < 2; ++i) {
+            t.w.activateWindow();
+            QTRY_VERIFY(t.w.isActiveWindow());
+            t.w.find_texte->setText(u"Lune"_s);
+            t.w.Remplacer1Click();
+            QTRY_VERIFY(t.w.Find->isActiveWindow());
+            QVERIFY(t.w.find_texte->hasFocus());
+            QCOMPARE(t.w.find_texte->selectedText(), u"Lune"_s);
+        }
+    }
+
     void find_dialog_goes_with_the_window()
     {
         // The find dialog searches this window's text: it closes with it.
