@@ -76,7 +76,7 @@ void marquer(QTreeView* list, int row)
 
 } // namespace
 
-void TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
+bool TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
                                      const std::function<void(int)>& gauge)
 {
     Preview->clear();
@@ -86,7 +86,7 @@ void TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
     show_scan_photo();
     if (cd.isEmpty()) {
         hide_scan_photo();
-        return;
+        return false;
     }
     all_disabled_management();
 
@@ -153,6 +153,7 @@ void TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
         }
     }
     hide_scan_photo();
+    return result == CdScanResult::Termine;
 }
 
 void TMxz_Viewer::reconstruire_listes_cds()

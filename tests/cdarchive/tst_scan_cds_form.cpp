@@ -90,6 +90,7 @@ private slots:
     void rename_trim_and_erase();
     void merged_when_the_profile_references_them();
     void merged_sizes_in_the_current_language();
+    void failed_scan_is_not_called_finished();
     void refused_names_data();
     void refused_names();
 
@@ -375,6 +376,20 @@ void TstScanCdsForm::merged_sizes_in_the_current_language()
         QVERIFY2(series.item(row).sub_item(1).endsWith(QStringLiteral(" MB")),
                  qPrintable(series.item(row).sub_item(1)));
     }
+}
+
+void TstScanCdsForm::failed_scan_is_not_called_finished()
+{
+    // A name too long for a file: the catalogue cannot be written, which is
+    // said once, and the scan is not announced as finished.
+    BoxAnswerer boxes;
+    const QString name(300, u'x');
+    scan(name);
+    QTRY_VERIFY(!window_->isVisible());
+    QCOMPARE(boxes.seen.size(), 1);
+    QVERIFY2(boxes.seen[0].endsWith(QStringLiteral("|Error writing this file")),
+             qPrintable(boxes.seen[0]));
+    QVERIFY(!QFile::exists(home() + QStringLiteral("sauv/") + name + QStringLiteral(".bdlst")));
 }
 
 void TstScanCdsForm::refused_names_data()
