@@ -195,8 +195,8 @@ public:
     CdCatalogues& cds() { return *cds_; }
     QLabel* scan_img = nullptr;
     // Records the folder `drive` as the CD `cd`, moving `gauge` (0-100),
-    // then rebuilds the lists.
-    void Requete_scan_bdlst(const QString& cd, const QString& drive,
+    // then rebuilds the lists; false when the recording failed (reported).
+    bool Requete_scan_bdlst(const QString& cd, const QString& drive,
                             const std::function<void(int)>& gauge);
     // Merges every recorded CD into the Series list, reporting a catalogue
     // too large or invalid.

@@ -63,6 +63,10 @@ bool supprimer_dossier(const QString& folder)
 
 bool nom_cd_interdit(QStringView name)
 {
+    // "." and ".." would name the archive folder itself or the home folder:
+    // erasing such a CD would empty them.
+    if (name == u"." || name == u"..")
+        return true;
     for (const QChar c : name)
         switch (c.unicode()) {
         case u'"':

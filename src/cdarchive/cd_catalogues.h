@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace mxz {
 
@@ -21,6 +22,9 @@ public:
     CdCatalogues(ArchiveFolder folder, QString unit_mo, const QLocale& loc = QLocale::system());
 
     const ArchiveFolder& folder() const { return folder_; }
+
+    // The unit written after merged sizes; it follows the interface language.
+    void set_unit_mo(QString unit_mo) { unit_mo_ = std::move(unit_mo); }
 
     QStringList series_bdlst;
     QStringList albums_bdlst;

@@ -40,6 +40,7 @@ void TMxz_Viewer::init_cds()
 void TMxz_Viewer::maj_fichiers_bdlst()
 {
     cds_->reset_etat();
+    cds_->set_unit_mo(messages.str_mo);
     cds_->maj_fichiers_bdlst(catalogue_->series(), [this] { barre_defilement(); });
     if (cds_->etat_liste != -1)
         catalogue_->etat_liste = cds_->etat_liste;
@@ -75,7 +76,7 @@ void marquer(QTreeView* list, int row)
 
 } // namespace
 
-void TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
+bool TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
                                      const std::function<void(int)>& gauge)
 {
     Preview->clear();
@@ -85,7 +86,7 @@ void TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
     show_scan_photo();
     if (cd.isEmpty()) {
         hide_scan_photo();
-        return;
+        return false;
     }
     all_disabled_management();
 
@@ -152,6 +153,7 @@ void TMxz_Viewer::Requete_scan_bdlst(const QString& cd, const QString& drive,
         }
     }
     hide_scan_photo();
+    return result == CdScanResult::Termine;
 }
 
 void TMxz_Viewer::reconstruire_listes_cds()

@@ -271,8 +271,9 @@ void TScan_Cds::ScanClick()
     Gauge_scan->setGeometry(0, height() - 30, width(), 30);
     Gauge_scan->setValue(0);
     Gauge_scan->show();
+    bool enregistre = true;
     if (requete_scan)
-        requete_scan(name, Lecteurs_Cds->currentText(), [this](int percent) {
+        enregistre = requete_scan(name, Lecteurs_Cds->currentText(), [this](int percent) {
             Gauge_scan->setValue(percent);
             Gauge_scan->repaint();
             repaint();
@@ -281,9 +282,11 @@ void TScan_Cds::ScanClick()
     occupe(false);
     Gauge_scan->setGeometry(0, height() - 1, width(), 1);
     Gauge_scan->hide();
-    QMessageBox::information(this, msg_.str_info,
-                             msg_.str_scan_du_cd + QStringLiteral(" \"") + name +
-                                 QStringLiteral("\" ") + msg_.str_scan_succes);
+    // A failed recording has already been reported: it is not "finished".
+    if (enregistre)
+        QMessageBox::information(this, msg_.str_info,
+                                 msg_.str_scan_du_cd + QStringLiteral(" \"") + name +
+                                     QStringLiteral("\" ") + msg_.str_scan_succes);
     close();
     colonnes();
 }
@@ -525,7 +528,7 @@ void relier_scan_cds(TScan_Cds& window, TMxz_Viewer& main_window)
     TMxz_Viewer* m = &main_window;
     w->requete_scan = [m](const QString& cd, const QString& drive,
                           const std::function<void(int)>& gauge) {
-        m->Requete_scan_bdlst(cd, drive, gauge);
+        return m->Requete_scan_bdlst(cd, drive, gauge);
     };
     w->reconstruire = [m] { m->reconstruire_listes_cds(); };
     if (QAction* open = main_window.action("Scandecds1"))

@@ -30,8 +30,9 @@ public:
     TScan_Cds(const ArchiveFolder& archive, CdCatalogues& cds, const MessageTable& messages,
               MountTableProvider mounts, QWidget* parent = nullptr);
 
-    // Records the CD (name, drive), moving the gauge (0-100).
-    std::function<void(const QString&, const QString&, const std::function<void(int)>&)>
+    // Records the CD (name, drive), moving the gauge (0-100); false when the
+    // recording failed (the failure has been reported).
+    std::function<bool(const QString&, const QString&, const std::function<void(int)>&)>
         requete_scan;
     // Rebuilds the main lists from the list file and every recorded CD.
     std::function<void()> reconstruire;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -144,7 +145,16 @@ void TListe_bd::FormCreate()
     (new QVBoxLayout(TXT))->addWidget(Edit_Liste);
     Navigateur = new QTextBrowser(HTML);
     Navigateur->setObjectName(QStringLiteral("Navigateur"));
-    Navigateur->setOpenLinks(true);
+    // Anchors move inside the listing; any other link (the maker's site, a
+    // full-size cover) opens in the desktop's programs and the preview stays.
+    Navigateur->setOpenLinks(false);
+    connect(Navigateur, &QTextBrowser::anchorClicked, this, [this](const QUrl& lien) {
+        const QUrl cible = Navigateur->source().resolved(lien);
+        if (cible.matches(Navigateur->source(), QUrl::RemoveFragment))
+            Navigateur->setSource(cible);
+        else if (ouvrir_lien)
+            ouvrir_lien(cible);
+    });
     (new QVBoxLayout(HTML))->addWidget(Navigateur);
     Table->addTab(TXT, QStringLiteral("TXT"));
     Table->addTab(HTML, QStringLiteral("HTML"));
@@ -203,6 +213,7 @@ void TListe_bd::FormCreate()
     fl->addWidget(fermer, 1, 3);
     fl->addWidget(find_casse, 2, 0, 1, 2);
 
+    ouvrir_lien = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     message = [this](const QString& text, const QString& caption) {
         QMessageBox::information(this, caption, text);
     };
@@ -223,6 +234,14 @@ void TListe_bd::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!e->spontaneous())
         FormActivate();
+}
+
+void TListe_bd::hideEvent(QHideEvent* e)
+{
+    // The find dialog searches this window's text: it goes with it.
+    if (!e->spontaneous())
+        Find->hide();
+    QDialog::hideEvent(e);
 }
 
 void TListe_bd::FormActivate()
@@ -352,8 +371,12 @@ void TListe_bd::Police1Click()
 
 void TListe_bd::Remplacer1Click()
 {
+    // The keyboard goes to the text to find, never on into the listing.
     Find->show();
     Find->raise();
+    Find->activateWindow();
+    find_texte->setFocus();
+    find_texte->selectAll();
 }
 
 void TListe_bd::FindFind()

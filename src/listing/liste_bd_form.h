@@ -37,6 +37,8 @@ public:
     std::function<void(const QString&, const QString&)> message;
     // Asks for the file to save to; empty cancels.  A save dialog unless replaced.
     std::function<QString(const QString& filter, const QString& suffix)> demander_fichier;
+    // Opens a link of the HTML preview that leads out of the listing.
+    std::function<void(const QUrl&)> ouvrir_lien;
 
     // --- components ---
     QToolBar* ToolBar = nullptr;
@@ -81,6 +83,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void FormCreate();

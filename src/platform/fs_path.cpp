@@ -193,6 +193,12 @@ bool fs_copy(const QString& from, const QString& to)
     if (in.fd < 0)
         return false;
     const QByteArray target = path_to_fs(to);
+    // A file copied onto itself is already in place: opening it for writing
+    // would empty it.
+    struct stat src, dst;
+    if (::fstat(in.fd, &src) == 0 && ::lstat(target.constData(), &dst) == 0 &&
+        src.st_dev == dst.st_dev && src.st_ino == dst.st_ino)
+        return true;
     FdCloser out{
         ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644)};
     if (out.fd < 0)

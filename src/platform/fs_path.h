@@ -42,7 +42,8 @@ qint64 fs_file_size(const QString& path);
 bool fs_open_read(QFile& f, const QString& path);
 bool fs_rename(const QString& from, const QString& to);
 bool fs_remove(const QString& path);
-// Copies a file's bytes to a new file (replacing it).
+// Copies a file's bytes to a new file (replacing it); a file copied onto
+// itself is left as it is.
 bool fs_copy(const QString& from, const QString& to);
 // Creates a folder and its missing parents; true when it is a folder then.
 bool fs_mkpath(const QString& folder);

@@ -89,6 +89,8 @@ private slots:
     void records_a_cd_into_the_main_lists();
     void rename_trim_and_erase();
     void merged_when_the_profile_references_them();
+    void merged_sizes_in_the_current_language();
+    void failed_scan_is_not_called_finished();
     void refused_names_data();
     void refused_names();
 
@@ -357,6 +359,39 @@ void TstScanCdsForm::merged_when_the_profile_references_them()
     }
 }
 
+void TstScanCdsForm::merged_sizes_in_the_current_language()
+{
+    // A language applied after start-up brings its own unit: the merged CD
+    // Series take it as the library's do.
+    main_->messages.str_mo = QStringLiteral("MB");
+    {
+        BoxAnswerer boxes;
+        scan(QStringLiteral("MonCd"));
+        QTRY_VERIFY(!window_->isVisible());
+    }
+    SortedListModel& series = main_->catalogue().series();
+    for (const char* name : {"Lune", "Soleil"}) {
+        const int row = row_of(series, QString::fromLatin1(name));
+        QVERIFY(row >= 0);
+        QVERIFY2(series.item(row).sub_item(1).endsWith(QStringLiteral(" MB")),
+                 qPrintable(series.item(row).sub_item(1)));
+    }
+}
+
+void TstScanCdsForm::failed_scan_is_not_called_finished()
+{
+    // A name too long for a file: the catalogue cannot be written, which is
+    // said once, and the scan is not announced as finished.
+    BoxAnswerer boxes;
+    const QString name(300, u'x');
+    scan(name);
+    QTRY_VERIFY(!window_->isVisible());
+    QCOMPARE(boxes.seen.size(), 1);
+    QVERIFY2(boxes.seen[0].endsWith(QStringLiteral("|Error writing this file")),
+             qPrintable(boxes.seen[0]));
+    QVERIFY(!QFile::exists(home() + QStringLiteral("sauv/") + name + QStringLiteral(".bdlst")));
+}
+
 void TstScanCdsForm::refused_names_data()
 {
     QTest::addColumn<QString>("name");
@@ -369,6 +404,8 @@ void TstScanCdsForm::refused_names_data()
     QTest::newRow("degree") << QString::fromUtf8("30°") << forbidden;
     QTest::newRow("slash") << QStringLiteral("a/b") << forbidden;
     QTest::newRow("colon") << QStringLiteral("c:") << forbidden;
+    QTest::newRow("dot") << QStringLiteral(".") << forbidden;
+    QTest::newRow("dot dot") << QStringLiteral("..") << forbidden;
 }
 
 void TstScanCdsForm::refused_names()

@@ -108,6 +108,41 @@ private slots:
         QVERIFY(t.w.Navigateur->toPlainText().contains(u"Retouche"_s));
     }
 
+    void preview_links_leave_the_preview_in_place()
+    {
+        Window t;
+        QList<QUrl> opened;
+        t.w.ouvrir_lien = [&opened](const QUrl& url) { opened << url; };
+        t.w.show();
+        t.w.Edit_Liste->setPlainText(
+            u"<html><body><p><a href=\"https://example.org/\">Site</a></p>"
+            "<p><a href=\"sauv/Cd/0000001.jpg\">Cover</a></p>"
+            "<p><a href=\"#fin\">Fin</a></p><a name=\"fin\">end</a></body></html>"_s);
+        t.w.Table->setCurrentIndex(1);
+        const QUrl preview = QUrl::fromLocalFile(t.lib.home() + u"~tmp.html"_s);
+        QCOMPARE(t.w.Navigateur->source(), preview);
+        const auto click = [&](const QString& text) {
+            const QTextCursor found = t.w.Navigateur->document()->find(text);
+            QVERIFY(!found.isNull());
+            QTextCursor at(t.w.Navigateur->document());
+            at.setPosition(found.selectionStart() + 1);
+            const QPoint p = t.w.Navigateur->cursorRect(at).center();
+            QTest::mouseClick(t.w.Navigateur->viewport(), Qt::LeftButton, {}, p);
+        };
+        // Pages outside the listing open in the desktop's programs.
+        click(u"Site"_s);
+        click(u"Cover"_s);
+        QCOMPARE(opened, (QList<QUrl>{QUrl(u"https://example.org/"_s),
+                                      preview.resolved(QUrl(u"sauv/Cd/0000001.jpg"_s))}));
+        QCOMPARE(t.w.Navigateur->source(), preview);
+        QVERIFY(t.w.Navigateur->toPlainText().contains(u"Site"_s));
+        // Anchors of the listing move inside it.
+        click(u"Fin"_s);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(t.w.Navigateur->source().adjusted(QUrl::RemoveFragment), preview);
+        QVERIFY(t.w.Navigateur->toPlainText().contains(u"Site"_s));
+    }
+
     void save_text_writes_the_file_only()
     {
         Window t;
@@ -168,6 +203,28 @@ private slots:
         QVERIFY(t.messages.isEmpty());
     }
 
+    void save_html_into_the_home_folder_keeps_its_pictures()
+    {
+        // Saved beside the program's own img and sauv folders, the copies
+        // are the originals themselves: they must come out whole.
+        Window t;
+        const QByteArray cover = fixtures::jpeg(30, 40, Qt::green);
+        listing_fixture::write(t.lib.home() + u"sauv/MonCd/0000001.jpg"_s, cover);
+        t.options.miniatures = true;
+        t.options.cd_only = true;
+        t.options.lien_img_normale = true;
+        t.w.show();
+        QVERIFY(t.w.enregistrer(t.lib.home() + u"liste.html"_s));
+        const auto content = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QCOMPARE(content(t.lib.home() + u"sauv/MonCd/0000001.jpg"_s), cover);
+        QVERIFY(!content(t.lib.home() + u"sauv/MonCd/tn_0000001.jpg"_s).isEmpty());
+        for (const QString& n : images_listing())
+            QCOMPARE(content(t.lib.home() + u"img/"_s + n), QByteArray("picture"));
+    }
+
     void unwritable_save_says_so_and_keeps_the_target()
     {
         Window t;
@@ -213,6 +270,37 @@ private slots:
         t.w.Edit_Liste->moveCursor(QTextCursor::Start);
         t.w.FindFind();
         QCOMPARE(t.messages.size(), 2);
+    }
+
+    void find_takes_the_keyboard()
+    {
+        // Ctrl+F brings the find dialog forward, ready for a new text, also
+        // when it is already open behind the listing.
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        for (int i = 0; i < 2; ++i) {
+            t.w.activateWindow();
+            QTRY_VERIFY(t.w.isActiveWindow());
+            t.w.find_texte->setText(u"Lune"_s);
+            t.w.Remplacer1Click();
+            QTRY_VERIFY(t.w.Find->isActiveWindow());
+            QVERIFY(t.w.find_texte->hasFocus());
+            QCOMPARE(t.w.find_texte->selectedText(), u"Lune"_s);
+        }
+    }
+
+    void find_dialog_goes_with_the_window()
+    {
+        // The find dialog searches this window's text: it closes with it.
+        Window t;
+        t.options.html = false;
+        t.w.show();
+        t.w.Remplacer1Click();
+        QVERIFY(t.w.Find->isVisible());
+        t.w.Quitter1Click();
+        QVERIFY(!t.w.isVisible());
+        QVERIFY(!t.w.Find->isVisible());
     }
 
     void copy_select_all()
