@@ -86,6 +86,17 @@ public:
     {
         w->selectionner(w->ListSeries, series_row(caption));
     }
+    // One Series "Orion" holding the folder album "Tome 1", whose only page is
+    // a red 80 x 120 picture; the Series is selected.
+    void start_with_red_cover()
+    {
+        QImage page(80, 120, QImage::Format_RGB32);
+        page.fill(QColor(200, 40, 40));
+        QDir().mkpath(dir.filePath("lib/Orion/Tome 1"));
+        QVERIFY(page.save(dir.filePath("lib/Orion/Tome 1/01.jpg"), "JPEG", 95));
+        start({});
+        select_series("Orion");
+    }
 };
 
 } // namespace
@@ -233,12 +244,9 @@ private slots:
     void cover_of_the_selected_album()
     {
         Fixture f;
-        QImage page(80, 120, QImage::Format_RGB32);
-        page.fill(QColor(200, 40, 40));
-        QDir().mkpath(f.dir.filePath("lib/Orion/Tome 1"));
-        QVERIFY(page.save(f.dir.filePath("lib/Orion/Tome 1/01.jpg"), "JPEG", 95));
-        f.start({});
-        f.select_series("Orion");
+        f.start_with_red_cover();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f.w->status_panels[3]->text(), QString::fromUtf8("Résolution : 80*120"));
         QVERIFY(!f.w->Preview->pixmap().isNull());
         // Proportions kept (the default): a portrait cover takes the panel's height.
@@ -257,12 +265,9 @@ private slots:
     void cover_follows_the_bars()
     {
         Fixture f;
-        QImage page(80, 120, QImage::Format_RGB32);
-        page.fill(QColor(200, 40, 40));
-        QDir().mkpath(f.dir.filePath("lib/Orion/Tome 1"));
-        QVERIFY(page.save(f.dir.filePath("lib/Orion/Tome 1/01.jpg"), "JPEG", 95));
-        f.start({});
-        f.select_series("Orion");
+        f.start_with_red_cover();
+        if (QTest::currentTestFailed())
+            return;
         for (bool keep : {true, false}) {
             if (f.w->action("AffichagePhotosProportionnel1")->isChecked() != keep)
                 f.w->chk_cons_prop();
