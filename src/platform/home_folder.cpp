@@ -1,12 +1,20 @@
 #include "platform/home_folder.h"
 
+#include "platform/atomic_file.h"
 #include "platform/fs_path.h"
+#include "platform/leftovers.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mxz {
 
@@ -17,6 +25,34 @@ QString with_slash(QString p)
     if (!p.endsWith(u'/'))
         p += u'/';
     return p;
+}
+
+// A copy that can be read whole and is at least as long as the shipped
+// file is kept (the program itself rewrites language files, which may make
+// them longer).
+bool copy_is_sound(const QString& copy, qint64 shipped_size)
+{
+    const int fd = open_regular_file(copy);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    char buffer[65536];
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= shipped_size;
+    qint64 total = 0;
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0 && total >= shipped_size;
+            break;
+        }
+        total += got;
+    }
+    ::close(fd);
+    return ok;
 }
 
 bool can_create_files_in(const QString& folder)
@@ -94,14 +130,18 @@ int copy_missing_files(const QString& target_folder, const QStringList& sources,
         target += u'/';
     int copied = 0;
     for (const QString& name : names) {
-        if (fs_exists(target + name))
+        // A FIFO or a device under the name is not ours to replace.
+        if (is_special_file(target + name))
             continue;
         for (QString src : sources) {
             if (!src.endsWith(u'/'))
                 src += u'/';
             if (QDir::cleanPath(src) == QDir::cleanPath(target) || !fs_is_file(src + name))
                 continue;
-            if (fs_mkpath(target) && fs_copy(src + name, target + name))
+            remove_write_leftovers(target, QRegularExpression::escape(name));
+            if (fs_exists(target + name) && copy_is_sound(target + name, fs_file_size(src + name)))
+                break;
+            if (fs_mkpath(target) && copy_file_atomically(src + name, target + name))
                 ++copied;
             break;
         }

@@ -26,9 +26,16 @@ public:
     QString img_folder() const { return folder_ + QStringLiteral("img/"); }
     QString preview_html() const { return folder_ + QStringLiteral("~tmp.html"); }
 
+    // Files the program writes outside the home (the desktop entries and
+    // the mimeapps.list of the file associations): what an interrupted write
+    // left beside them is cleaned at start with the home's own leftovers.
+    void add_outside_files(const QStringList& paths) { outside_.append(paths); }
+    const QStringList& outside_files() const { return outside_; }
+
 private:
     QString folder_;
     QString base_;
+    QStringList outside_;
 };
 
 // The work folder H/tmp/, held through a lock file for the life of the
@@ -58,7 +65,12 @@ private:
 QStringList installed_data_folders(const QString& exe_folder, const QString& kind);
 
 // Copies into `target` each file of `names` it lacks, from the first of
-// `sources` that holds it (a source that is `target` itself is skipped).
+// `sources` that holds it (a source that is `target` itself is skipped),
+// through the atomic writer.  A copy that is there but shorter than the
+// shipped file, or that cannot be read, is replaced the same way (a disk
+// that was full at an earlier start, a run killed while copying); what such
+// a run left beside the copies goes too.  A name that is not a regular file
+// is left alone, as are files not in `names` (a translator's own).
 // Returns how many were copied.
 int copy_missing_files(const QString& target, const QStringList& sources,
                        const QStringList& names);

@@ -52,13 +52,83 @@ std::optional<QStringView> line_key(QStringView line)
     return k;
 }
 
+// A line break in a value would end its line and let the rest pass for
+// keys and sections of their own.  CR and LF are written "%0d" and "%0a";
+// a run of "%" that stands before a line break is doubled and given one
+// more, and a run that stands before the text "0d" or "0a" is doubled, so
+// that every value reads back as it was.  Values that hold neither line
+// breaks nor such runs (every value earlier files can hold, among them the
+// paths whose reserved bytes are written with upper-case digits) are
+// written and read unchanged.
+bool line_break_code(QStringView t, qsizetype i)
+{
+    return i + 1 < t.size() && t[i] == u'0' && (t[i + 1] == u'a' || t[i + 1] == u'd');
+}
+
+QString encode_value(QStringView v)
+{
+    QString out;
+    out.reserve(v.size());
+    qsizetype i = 0;
+    while (i < v.size()) {
+        qsizetype run = 0;
+        while (i + run < v.size() && v[i + run] == u'%')
+            ++run;
+        const qsizetype next = i + run;
+        if (next < v.size() && (v[next] == u'\r' || v[next] == u'\n')) {
+            out += QString(2 * run + 1, u'%');
+            out += v[next] == u'\r' ? u"0d" : u"0a";
+            i = next + 1;
+        } else if (run > 0) {
+            out += QString(line_break_code(v, next) ? 2 * run : run, u'%');
+            i = next;
+        } else {
+            out += v[i++];
+        }
+    }
+    return out;
+}
+
+QString decode_value(QStringView v)
+{
+    if (!v.contains(u'%'))
+        return v.toString();
+    QString out;
+    out.reserve(v.size());
+    qsizetype i = 0;
+    while (i < v.size()) {
+        if (v[i] != u'%') {
+            out += v[i++];
+            continue;
+        }
+        qsizetype run = 0;
+        while (i + run < v.size() && v[i + run] == u'%')
+            ++run;
+        const qsizetype next = i + run;
+        if (!line_break_code(v, next)) {
+            out += QString(run, u'%');
+        } else {
+            out += QString(run / 2, u'%');
+            if (run % 2) {
+                out += v[next + 1] == u'd' ? u'\r' : u'\n';
+                i = next + 2;
+                continue;
+            }
+        }
+        i = next;
+    }
+    return out;
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path))
 {
     QFile f(path_);
-    if (!open_regular_file(f))
+    if (!open_regular_file(f)) {
+        note_special_file(path_);
         return;
+    }
     existed_ = true;
     QByteArray bytes = f.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -121,7 +191,7 @@ std::optional<QString> IniFile::value(QStringView section, QStringView key) cons
     if (line < 0)
         return std::nullopt;
     const QString& t = lines_[line].text;
-    return t.mid(t.indexOf(u'=') + 1).trimmed();
+    return decode_value(QStringView(t).mid(t.indexOf(u'=') + 1).trimmed());
 }
 
 std::optional<QString> IniFile::value_keeping_trailing(QStringView section, QStringView key) const
@@ -133,7 +203,7 @@ std::optional<QString> IniFile::value_keeping_trailing(QStringView section, QStr
     qsizetype from = t.indexOf(u'=') + 1;
     while (from < t.size() && t[from].isSpace())
         ++from;
-    return t.mid(from);
+    return decode_value(QStringView(t).mid(from));
 }
 
 QString IniFile::read_string(QStringView section, QStringView key, const QString& def) const
@@ -202,8 +272,9 @@ QColor IniFile::read_colour(QStringView section, QStringView key, const QColor& 
     return def;
 }
 
-void IniFile::write_string(QStringView section, QStringView key, const QString& value)
+void IniFile::write_string(QStringView section, QStringView key, const QString& plain)
 {
+    const QString value = encode_value(plain);
     int s = find_section(section);
     const QString line = key.toString() + u'=' + value;
     if (s < 0) {

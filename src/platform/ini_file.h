@@ -17,6 +17,12 @@ namespace mxz {
 // half-written file behind.  Each line is read as UTF-8, or as Windows-1252
 // when it is not valid UTF-8 (so one odd value leaves the others intact),
 // and the file is written as UTF-8 without a byte-order mark.
+//
+// Every value stays on its line: CR and LF in a value are written "%0d" and
+// "%0a" and read back as they were (see encode_value in the source for the
+// exact rule); any other text, and so every value an earlier file holds, is
+// written and read unchanged.  A file that is not a regular one (a FIFO, a
+// device, a link to one) is neither read nor replaced.
 class IniFile
 {
 public:
@@ -38,7 +44,7 @@ public:
     double read_float(QStringView section, QStringView key, double def) const;
     QColor read_colour(QStringView section, QStringView key, const QColor& def) const;
 
-    void write_string(QStringView section, QStringView key, const QString& value);
+    void write_string(QStringView section, QStringView key, const QString& plain);
     void write_int(QStringView section, QStringView key, int value);
     void write_bool(QStringView section, QStringView key, bool value);
     void write_float(QStringView section, QStringView key, double value);

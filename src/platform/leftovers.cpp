@@ -1,5 +1,7 @@
 #include "platform/leftovers.h"
 
+#include "platform/atomic_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -27,6 +29,13 @@ void remove_matching_files(const QDir& dir, const QRegularExpression& pattern)
 }
 
 } // namespace
+
+void remove_write_leftovers(const QString& folder, const QString& target_names)
+{
+    const QRegularExpression pattern(QStringLiteral("^(") + target_names + u')' +
+                                     temporary_name_pattern());
+    remove_matching_files(QDir(folder), pattern);
+}
 
 void remove_leftovers(const HomeFolder& home, const QString& own_work_folder)
 {
@@ -67,19 +76,28 @@ void remove_leftovers(const HomeFolder& home, const QString& own_work_folder)
     if (other_run_alive)
         return; // its writes may be under way
 
-    // Temporary files beside the settings file and the list files: the name
-    // our writers give them ("." and six random letters or digits) and
-    // nothing wider, so that a user's own copies ("mxzzuvariru.ini.bak",
-    // "...~", ".backup" in one case) stay.
-    const QString random_suffix = QStringLiteral("\\.(?![a-z]{6}$)(?![A-Z]{6}$)[A-Za-z0-9]{6}$");
+    // Temporary files beside the settings file, the list files and the
+    // listing preview: the name our writer gives them and nothing wider, so
+    // that a user's own copies ("mxzzuvariru.ini.bak", "...~", ".backup" in
+    // one case) stay.
     const QString base =
         QRegularExpression::escape(QFileInfo(home.settings_file()).completeBaseName());
-    const QRegularExpression temp_name(QStringLiteral("^") + base +
-                                       QStringLiteral("(\\.ini|[0-9]+\\.bdlist)") + random_suffix);
-    remove_matching_files(dir, temp_name);
-    // and beside the CD catalogue files.
-    const QRegularExpression cd_temp_name(QStringLiteral("^.+\\.bdlst") + random_suffix);
-    remove_matching_files(QDir(home.archive_folder()), cd_temp_name);
+    remove_write_leftovers(home.folder(), base + QStringLiteral("(\\.ini|[0-9]+\\.bdlist)|") +
+                                              QRegularExpression::escape(
+                                                  QFileInfo(home.preview_html()).fileName()));
+    // beside the language files,
+    remove_write_leftovers(home.translate_folder(), QStringLiteral(".+\\.ini"));
+    // beside the CD catalogue files and the thumbnails of their covers,
+    remove_write_leftovers(home.archive_folder(), QStringLiteral(".+\\.bdlst"));
+    for (const QFileInfo& fi : QDir(home.archive_folder())
+                                   .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (!fi.isSymLink())
+            remove_write_leftovers(fi.filePath(), QStringLiteral("tn_.+"));
+    // and beside the files written outside the home.
+    for (const QString& file : home.outside_files()) {
+        const QFileInfo fi(file);
+        remove_write_leftovers(fi.absolutePath(), QRegularExpression::escape(fi.fileName()));
+    }
     // and the cover folders of CD scans that did not finish (a CD that bears
     // such a name has its catalogue beside its folder).
     static const QRegularExpression scan_folder(QStringLiteral("^\\.(scan|old)-[A-Za-z0-9]{6}$"));

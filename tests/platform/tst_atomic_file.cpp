@@ -10,7 +10,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mxz;
 
@@ -137,6 +140,59 @@ private slots:
         QCOMPARE(read_all(settings), QByteArray("[config]\nmxz=all my Profiles\n"));
         expected.sort();
         QCOMPARE(files_in(dir), expected);
+    }
+
+    // A run killed while it writes (a page being saved in the user's own
+    // folder) leaves nothing visible beside the file: the content has no
+    // name until it replaces the old one.
+    void a_killed_write_leaves_nothing_behind()
+    {
+        QTemporaryDir dir;
+        const int probe = ::open(QFile::encodeName(dir.path()).constData(),
+                                 O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (probe < 0)
+            QSKIP("this file system has no unnamed files");
+        ::close(probe);
+        const QString page = dir.filePath("page.jpg");
+        QVERIFY(write_file_atomically(page, "old page"));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            write_file_atomically(page, [](int fd) {
+                const bool wrote = ::write(fd, "half a pa", 9) == 9;
+                ::raise(SIGKILL);
+                return wrote;
+            });
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(files_in(dir.path()), QStringList{"page.jpg"});
+        QCOMPARE(read_all(page), QByteArray("old page"));
+    }
+
+    // Shipped files and listing pictures are copied the same way: the copy
+    // holds the old content or the whole new one, never a cut one.
+    void copies_are_whole_or_not_made()
+    {
+        QTemporaryDir dir;
+        const QString shipped = dir.filePath("shipped.ini");
+        const QString copy = dir.filePath("copy/English.ini");
+        QVERIFY(QDir().mkpath(dir.filePath("copy")));
+        const QByteArray content(8388, 'e');
+        QVERIFY(write_file_atomically(shipped, content));
+        QVERIFY(write_file_atomically(copy, "old"));
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(!copy_file_atomically(shipped, copy));
+        }
+        QCOMPARE(read_all(copy), QByteArray("old"));
+        QVERIFY(!copy_file_atomically(dir.filePath("missing.ini"), copy));
+        QCOMPARE(read_all(copy), QByteArray("old"));
+        QVERIFY(copy_file_atomically(shipped, copy));
+        QCOMPARE(read_all(copy), content);
+        QCOMPARE(files_in(dir.filePath("copy")), QStringList{"English.ini"});
     }
 };
 

@@ -149,6 +149,72 @@ private slots:
                                             "ais \xe2\x82\xac\n"));
     }
 
+    // A line break in a value must not end its line: what follows would be
+    // read as keys and sections of their own.  Every value reads back as it
+    // was written, "%" and its look-alikes of the encoding included.
+    void values_stay_on_one_line_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("CR injects a section") << QStringLiteral(
+            "evince.desktop\r[config]\ralternative=/path/to/program");
+        QTest::newRow("LF and CR LF") << QStringLiteral("a\nb\r\n[x]\ny=1");
+        QTest::newRow("break at both ends") << QStringLiteral("\nmiddle\r");
+        QTest::newRow("written form as text") << QStringLiteral("%0a and %0d, 100%");
+        QTest::newRow("percent before a break") << QStringLiteral("50%\n%%\r%");
+        QTest::newRow("runs before the written form") << QStringLiteral("%%0a%%%0d%0a0a");
+        QTest::newRow("encoded path") << QStringLiteral("/bd/a%0Ab%25%3F.cbz?/bd/c");
+    }
+
+    void values_stay_on_one_line()
+    {
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        {
+            IniFile ini(path);
+            ini.write_string(u"RegRestore", u".cbz", value);
+            ini.write_string(u"config", u"mxz", QStringLiteral("kept"));
+            QVERIFY(ini.save());
+        }
+        const QByteArray bytes = read_all(path);
+        QCOMPARE(bytes.count('\n'), 5); // two headers, two keys, a blank line between
+        QVERIFY(!bytes.contains('\r'));
+        const IniFile ini(path);
+        QCOMPARE(ini.read_string(u"RegRestore", u".cbz", {}), value);
+        QCOMPARE(ini.value_keeping_trailing(u"RegRestore", u".cbz"), value);
+        QCOMPARE(ini.section_keys(u"config"), QStringList{"mxz"});
+        QCOMPARE(ini.section_keys(u"RegRestore"), QStringList{".cbz"});
+    }
+
+    // What earlier files hold (encoded paths, texts with "%") reads as it
+    // was and is written back byte for byte.
+    void stored_values_read_and_write_unchanged()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        const QByteArray stored =
+            "[lastBD]\ndir=/bd/Tome%0A1%3F.cbz?/bd/50%25 off.cbz\n"
+            "[config]\nalternative=/usr/bin/viewer%0D?/opt/x\n"
+            "[str_values]\nstr_char_interdit=Caract\xc3\xa8re prohib\xc3\xa9 ( \\ / : * ? \" < > | )\n"
+            "str_x=100% s\xc3\xbbr, %1 %0A\n";
+        write_all(path, stored);
+        {
+            IniFile ini(path);
+            QCOMPARE(ini.read_string(u"lastBD", u"dir", {}),
+                     QStringLiteral("/bd/Tome%0A1%3F.cbz?/bd/50%25 off.cbz"));
+            QCOMPARE(ini.read_string(u"config", u"alternative", {}),
+                     QStringLiteral("/usr/bin/viewer%0D?/opt/x"));
+            QCOMPARE(ini.read_string(u"str_values", u"str_x", {}),
+                     QString::fromUtf8("100% s\u00fbr, %1 %0A"));
+            ini.write_string(u"lastBD", u"dir", ini.read_string(u"lastBD", u"dir", {}));
+            for (const QString& key : ini.section_keys(u"str_values"))
+                ini.write_string(u"str_values", key, *ini.value_keeping_trailing(u"str_values", key));
+            ini.write_string(u"config", u"alternative", ini.read_string(u"config", u"alternative", {}));
+            QVERIFY(ini.save(true));
+        }
+        QCOMPARE(read_all(path), stored);
+    }
+
     // Values are trimmed, so names keep blanks at their ends only encoded.
     void names_with_outer_blanks_survive()
     {

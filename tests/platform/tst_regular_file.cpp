@@ -1,13 +1,16 @@
 // Only regular files are opened as albums, pictures, list and settings
 // files: a FIFO or a device under such a name is refused at once.
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform/regular_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace mxz;
@@ -57,17 +60,72 @@ private slots:
             QCOMPARE(f.readAll(), QByteArray("data"));
     }
 
-    void a_fifo_named_like_the_settings_file()
+    // A settings, list or catalogue file that is not a regular file, or a
+    // link to one, is neither read nor replaced (run as root, a link to
+    // /dev/null would otherwise have /dev/null replaced), and the user is
+    // told once.
+    void special_files_are_neither_read_nor_replaced_data()
     {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("through_link");
+        QTest::newRow("fifo") << "fifo" << false;
+        QTest::newRow("link to a fifo") << "fifo" << true;
+        QTest::newRow("character device") << "device" << false;
+        QTest::newRow("link to a character device") << "device" << true;
+        QTest::newRow("folder") << "folder" << false;
+    }
+
+    void special_files_are_neither_read_nor_replaced()
+    {
+        QFETCH(QString, node);
+        QFETCH(bool, through_link);
         QTemporaryDir dir;
         const QString path = dir.filePath("mxzzuvariru.ini");
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        IniFile ini(path);
-        QVERIFY(!ini.exists());
-        QCOMPARE(ini.read_int(u"screen", u"width", 800), 800);
-        ini.write_int(u"screen", u"width", 1024);
-        QVERIFY(ini.save());
-        QCOMPARE(IniFile(path).read_int(u"screen", u"width", 800), 1024);
+        // The node itself, or a link to it under the settings file's name.
+        const QString named = through_link ? dir.filePath(node) : path;
+        const QByteArray n = QFile::encodeName(named);
+        mode_t type = S_IFIFO;
+        if (node == u"fifo") {
+            QCOMPARE(::mkfifo(n.constData(), 0600), 0);
+        } else if (node == u"device") {
+            // A private copy of /dev/null's node, never the real one.
+            type = S_IFCHR;
+            if (::mknod(n.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("no right to create a device node here");
+        } else {
+            type = S_IFDIR;
+            QVERIFY(QDir().mkpath(named));
+        }
+        if (through_link)
+            QVERIFY(QFile::link(named, path));
+
+        QStringList told;
+        set_special_file_notice([&told](const QString& p) { told << p; });
+        {
+            IniFile ini(path);
+            QVERIFY(!ini.exists());
+            QCOMPARE(ini.read_int(u"screen", u"width", 800), 800);
+            ini.write_int(u"screen", u"width", 1024);
+            QVERIFY(!ini.save());
+        }
+        QVERIFY(!write_file_atomically(path, "[screen]\nwidth=1024\n"));
+        QFile list(path);
+        QByteArray bytes;
+        QCOMPARE(read_bounded_file(list, 500000, bytes), BoundedRead::Missing);
+        set_special_file_notice({});
+        QCOMPARE(told, QStringList{path});
+
+        struct stat st
+        {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(S_ISLNK(st.st_mode), through_link);
+        QCOMPARE(::stat(QFile::encodeName(named).constData(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, type);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                            QDir::NoDotAndDotDot)
+                     .size(),
+                 through_link ? 2 : 1);
     }
 };
 
