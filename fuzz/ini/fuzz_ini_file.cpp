@@ -27,10 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ini.read_colour(u"font", u"serie_txt", Qt::yellow);
     (void)ini.section_keys(u"config");
     ini.write_string(u"lastBD", u"dir", QStringLiteral("/a/S%E9rie"));
+    // A value with line breaks, built from the input, stays one value.
+    const QStringList x_keys = ini.section_keys(u"x");
+    const QString broken = mxz + QStringLiteral("\r[x]\ny=%0a%") + mxz;
+    ini.write_string(u"lastBD", u"serie", broken);
     if (!ini.save(true))
         return 0;
     const mxz::IniFile again(path);
     if (again.read_string(u"lastBD", u"dir", {}) != QStringLiteral("/a/S%E9rie"))
+        std::abort();
+    if (again.value_keeping_trailing(u"lastBD", u"serie") != broken ||
+        again.section_keys(u"x") != x_keys)
         std::abort();
     if (again.read_string(u"config", u"mxz", {}) != mxz)
         std::abort();
