@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the CD catalogue reader and its record splitter,
 // then writes what it read and reads that again: no crash, no read outside
-// the input, and the rewritten catalogue holds the same Series and records.
+// the input, and the rewritten catalogue holds the same Series names and
+// records, character for character.
 #include "cdarchive/cd_catalogue_file.h"
 
 #include <cstddef>
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     qsizetype records_again = 0;
     for (qsizetype i = 0; i < first.series.size(); ++i) {
-        if (again.series[i].name != first.series[i].name)
+        if (again.series[i].name != first.series[i].name ||
+            again.series[i].records != first.series[i].records)
             std::abort();
         records_again += records(again.series[i].records).size();
     }

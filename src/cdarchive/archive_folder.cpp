@@ -4,7 +4,12 @@
 #include "platform/fs_path.h"
 #include "platform/regular_file.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -48,6 +53,80 @@ bool ArchiveFolder::effacer_cd(const QString& cd) const
     const QString file = catalogue(cd);
     const bool catalogue_gone = fs_remove(file) || !fs_exists(file);
     return images_gone && catalogue_gone;
+}
+
+ArchiveFolder::Renommage ArchiveFolder::renommer_cd(const QString& ancien,
+                                                   const QString& nouveau) const
+{
+    Renommage r;
+    const QString old_images = images(ancien).chopped(1);
+    const QString new_images = images(nouveau).chopped(1);
+    if (fs_exists(catalogue(nouveau)) || fs_exists(new_images)) {
+        r.nom_pris = true;
+        return r;
+    }
+    if (fs_exists(catalogue(ancien)) && !renommer_sans_ecraser(catalogue(ancien), catalogue(nouveau))) {
+        if (errno == EEXIST) {
+            r.nom_pris = true;
+            return r;
+        }
+        r.catalogue = false;
+    }
+    if (fs_exists(old_images) && !renommer_sans_ecraser(old_images, new_images)) {
+        if (errno == EEXIST && r.catalogue) {
+            // Taken meanwhile: the catalogue goes back to its name.
+            if (!fs_exists(catalogue(nouveau)) ||
+                renommer_sans_ecraser(catalogue(nouveau), catalogue(ancien))) {
+                r.nom_pris = true;
+                return r;
+            }
+        }
+        r.images = false;
+    }
+    return r;
+}
+
+bool renommer_sans_ecraser(const QString& from, const QString& to)
+{
+    const QByteArray a = path_to_fs(from);
+    const QByteArray b = path_to_fs(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot refuse by itself: a file is linked under
+    // its new name (which fails when the name exists) and then unlinked; a
+    // folder takes the place of a new empty folder made for it.
+    struct stat st;
+    if (::lstat(a.constData(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(a.constData(), b.constData()) != 0)
+            return false;
+        ::unlink(a.constData());
+        return true;
+    }
+    if (::mkdir(b.constData(), 0700) != 0)
+        return false;
+    if (::rename(a.constData(), b.constData()) != 0) {
+        const int e = errno;
+        ::rmdir(b.constData());
+        errno = e;
+        return false;
+    }
+    return true;
+}
+
+QString dossier_temporaire(const QString& parent, const char* prefix)
+{
+    QByteArray tmpl = path_to_fs(parent);
+    if (!tmpl.endsWith('/'))
+        tmpl += '/';
+    tmpl += prefix;
+    tmpl += "XXXXXX";
+    if (!::mkdtemp(tmpl.data()))
+        return QString();
+    return path_from_fs(tmpl) + u'/';
 }
 
 bool supprimer_dossier(const QString& folder)

@@ -27,6 +27,18 @@ public:
     // False when something stayed.
     bool effacer_cd(const QString& cd) const;
 
+    // Gives the CD `ancien` the name `nouveau`: its catalogue, then its
+    // image folder.  A name whose catalogue or image folder exists is never
+    // taken over: nothing is renamed then (NomPris), and this holds against
+    // another program creating it meanwhile.
+    struct Renommage
+    {
+        bool nom_pris = false;       // nothing was renamed
+        bool catalogue = true;       // the catalogue has its new name (or had none)
+        bool images = true;          // the image folder has its new name (or had none)
+    };
+    Renommage renommer_cd(const QString& ancien, const QString& nouveau) const;
+
 private:
     QString folder_;
 };
@@ -45,5 +57,14 @@ QString nom_cd_de(QStringView catalogue_file);
 // Removes a folder and everything in it; links inside are removed, never
 // followed.
 bool supprimer_dossier(const QString& folder);
+
+// A new empty folder inside `parent` named prefix + six random letters or
+// digits, with a final "/"; empty when it cannot be made.  Start-up removes
+// the ".scan-" and ".old-" ones an interrupted run left.
+QString dossier_temporaire(const QString& parent, const char* prefix);
+
+// Renames a file or folder unless `to` exists (also when it appears while
+// renaming): false then, with errno EEXIST.
+bool renommer_sans_ecraser(const QString& from, const QString& to);
 
 } // namespace mxz

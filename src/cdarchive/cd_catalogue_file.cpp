@@ -1,5 +1,6 @@
 #include "cdarchive/cd_catalogue_file.h"
 
+#include "cdarchive/archive_folder.h"
 #include "platform/atomic_file.h"
 #include "platform/fs_path.h"
 #include "platform/name_codec.h"
@@ -74,7 +75,8 @@ QByteArray build(const QList<Series>& series)
 {
     QByteArray out;
     for (const Series& s : series) {
-        out += encoder_nom(s.name).toUtf8();
+        // A "/" in a name would end the Series there.
+        out += encoder_nom(s.name).replace(u'/', QStringLiteral("%2F")).toUtf8();
         out += '\t';
         QString records = s.records;
         records.replace(u'/', u'\\');
@@ -86,7 +88,18 @@ QByteArray build(const QList<Series>& series)
 
 bool ecrire(const QString& path, const QList<Series>& series)
 {
-    return write_file_atomically(path, build(series));
+    // The temporary file goes into a folder of its own under a short name:
+    // a catalogue whose name just fits must not fail for its temporary
+    // name.  Start-up removes the folder when a crash leaves it.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString temp =
+        dossier_temporaire(slash < 0 ? QStringLiteral("./") : path.left(slash + 1), ".scan-");
+    if (temp.isEmpty())
+        return false;
+    const QString file = temp + QStringLiteral("bdlst");
+    const bool ok = write_file_atomically(file, build(series)) && fs_rename(file, path);
+    supprimer_dossier(temp);
+    return ok;
 }
 
 QList<Record> records(QStringView joined)

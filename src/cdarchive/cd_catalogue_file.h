@@ -11,9 +11,9 @@ namespace mxz {
 // is cover copy name "*" size text "*" locator.  No line breaks.
 //
 // Names and locators are written encoded (encoder_nom), so none of the
-// separators can occur inside a field; and in the locator every "/" is
-// written "\" (an encoded name holds no raw "\"), so that "/" keeps its role
-// as the end of a Series.  In memory, records hold the locator as the album
+// separators can occur inside a field; a "/" in a Series name is written
+// "%2F", and in the locator every "/" is written "\" (an encoded name holds
+// no raw "\"), so that "/" keeps its role as the end of a Series.  In memory, records hold the locator as the album
 // list does, with "/".
 namespace cd_catalogue {
 

@@ -50,24 +50,21 @@ QString fold(const QString& s)
 } // namespace
 
 CdCatalogues::CdCatalogues(ArchiveFolder folder, QString unit_mo, const QLocale& loc)
-    : folder_(std::move(folder)), unit_mo_(std::move(unit_mo)), loc_(loc),
-      group_(loc.groupSeparator())
+    : folder_(std::move(folder)), unit_mo_(std::move(unit_mo)), loc_(loc)
 {
 }
 
-qint64 CdCatalogues::octets(QStringView size) const
+qint64 CdCatalogues::octets(QStringView size)
 {
-    // Digits and group separators, read here; anything else goes to the
-    // general parser.
+    // A size is a whole number of bytes, written with the group separator
+    // of whatever locale recorded it: its digits alone make the number.
     qint64 v = 0;
     for (const QChar c : size) {
-        if (c >= u'0' && c <= u'9') {
-            if (v > (std::numeric_limits<qint64>::max() - 9) / 10)
-                return 0;
-            v = v * 10 + (c.unicode() - u'0');
-        } else if (!(c == u'\u00A0' || c == u'\u202F' || (group_.size() == 1 && c == group_[0]))) {
-            return suppr_space_int(size, loc_).value_or(0);
-        }
+        if (c < u'0' || c > u'9')
+            continue;
+        if (v > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return 0;
+        v = v * 10 + (c.unicode() - u'0');
     }
     return v;
 }

@@ -62,15 +62,16 @@ public:
     // The album item of one record of CD `cd`.
     static ListItem album_item(const cd_catalogue::Record& r, const QString& cd);
 
+    // Bytes of a recorded size text: its digits, whatever separators the
+    // locale that recorded it put between them.
+    static qint64 octets(QStringView size);
+
 private:
     int Implementer_series_bdlst(QList<ListItem>& series, QHash<QString, int>& by_folded_caption);
-    // Bytes of a size text; the group separators dropped.
-    qint64 octets(QStringView size) const;
 
     ArchiveFolder folder_;
     QString unit_mo_;
     QLocale loc_;
-    QString group_; // the locale's group separator
 };
 
 } // namespace mxz

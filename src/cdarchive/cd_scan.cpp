@@ -7,31 +7,25 @@
 #include "catalogue/catalogue.h"
 #include "cdarchive/archive_folder.h"
 #include "cdarchive/cd_catalogue_file.h"
+#include "cdarchive/cd_replace.h"
 #include "platform/fs_path.h"
 #include "platform/name_codec.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <unistd.h>
+#include <dirent.h>
 
 namespace mxz {
 
 namespace {
 
-// A new empty folder inside `parent`, named prefix + six random characters.
-QString dossier_temporaire(const QString& parent, const char* prefix)
+// True when the folder's entries can be listed.
+bool dossier_lisible(const QString& folder)
 {
-    QByteArray tmpl = path_to_fs(parent) + prefix + "XXXXXX";
-    if (!::mkdtemp(tmpl.data()))
-        return QString();
-    return path_from_fs(tmpl) + u'/';
-}
-
-QString sans_barre(QString folder)
-{
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
-    return folder;
+    DIR* d = ::opendir(path_to_fs(folder).constData());
+    if (!d)
+        return false;
+    ::closedir(d);
+    return true;
 }
 
 // Clears the scan flag of the album reader whatever way the scan ends.
@@ -53,36 +47,6 @@ struct Staging
     }
 };
 
-// Puts the new image folder and catalogue in place of the old ones.  The old
-// image folder is moved aside first and comes back if the catalogue cannot
-// be written.
-bool mettre_en_place(const ArchiveFolder& archive, const QString& cd, Staging& staging,
-                     const QList<cd_catalogue::Series>& series)
-{
-    const QString images = sans_barre(archive.images(cd));
-    QString backup;
-    if (fs_exists(images)) {
-        backup = dossier_temporaire(archive.path(), ".old-");
-        if (backup.isEmpty() || !fs_rename(images, sans_barre(backup))) {
-            supprimer_dossier(backup);
-            return false;
-        }
-    }
-    const bool placed = fs_rename(sans_barre(staging.path), images);
-    if (placed)
-        staging.path.clear();
-    if (!placed || !cd_catalogue::ecrire(archive.catalogue(cd), series)) {
-        if (placed)
-            supprimer_dossier(images);
-        if (!backup.isEmpty())
-            fs_rename(sans_barre(backup), images);
-        return false;
-    }
-    if (!backup.isEmpty())
-        supprimer_dossier(backup);
-    return true;
-}
-
 } // namespace
 
 CdScanResult Scan_cd_bdlst(Catalogue& catalogue, AlbumAccess& access, const ArchiveFolder& archive,
@@ -98,10 +62,11 @@ CdScanResult Scan_cd_bdlst(Catalogue& catalogue, AlbumAccess& access, const Arch
         return CdScanResult::DisqueImpossible;
 
     // An empty drive text (no drive offered) records an empty CD; a folder
-    // that is not there is a failed scan, not an empty CD.
+    // that is not there, or that cannot be read, is a failed scan, not an
+    // empty CD.
     const bool drive_given = !drive.isEmpty();
     auto drive_gone = [&] { return drive_given && !fs_is_dir(drive); };
-    if (drive_gone())
+    if (drive_gone() || (drive_given && !dossier_lisible(drive)))
         return CdScanResult::Echec;
 
     catalogue.albums().clear();
@@ -158,8 +123,10 @@ CdScanResult Scan_cd_bdlst(Catalogue& catalogue, AlbumAccess& access, const Arch
         ++row;
     }
     effacer_dir(work);
-    if (!mettre_en_place(archive, cd, staging, out))
+    if (remplacer_cd(archive, cd, staging.path, cd_catalogue::build(out), hooks.remplacement) !=
+        Remplacement::Fait)
         return CdScanResult::EcritureImpossible;
+    staging.path.clear();
     return CdScanResult::Termine;
 }
 

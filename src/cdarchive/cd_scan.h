@@ -21,6 +21,9 @@ struct CdScanHooks
     // The album at this row of the album list got its cover copy (the file,
     // or a name that does not exist when the album has no cover).
     std::function<void(int row, const QString& copie)> album;
+    // A step of putting the new recording in place of the old one (see
+    // remplacer_cd).
+    std::function<void(int etape)> remplacement;
 };
 
 enum class CdScanResult
@@ -36,10 +39,11 @@ enum class CdScanResult
 // Series' albums in turn, copies each album's cover into the CD's image
 // folder as NNNNNNN.ext, and writes the CD's catalogue.
 //
-// The new covers are gathered in a folder of their own and the catalogue is
-// written beside its target: the previous catalogue of that name and its
-// covers stay as they were until the new ones are complete, and stay for
-// good when the scan fails.
+// The new covers are gathered in a folder of their own: the previous
+// catalogue of that name and its covers stay as they were until the new ones
+// are complete, and stay for good when the scan fails.  The new recording
+// then replaces the old one as one step (remplacer_cd) that a crash cannot
+// leave half done.
 CdScanResult Scan_cd_bdlst(Catalogue& catalogue, AlbumAccess& access, const ArchiveFolder& archive,
                            const QString& cd, const QString& drive,
                            const AlbumScanOptions& options = {}, const CdScanHooks& hooks = {});

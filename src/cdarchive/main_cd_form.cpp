@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 #include "cdarchive/archive_folder.h"
 #include "cdarchive/cd_catalogues.h"
+#include "cdarchive/cd_replace.h"
 #include "cdarchive/cd_scan.h"
 
 #include <QMessageBox>
@@ -15,6 +16,9 @@ namespace mxz {
 
 void TMxz_Viewer::init_cds()
 {
+    // A recording that a crash interrupted is finished or undone before the
+    // start-up cleaning removes what such runs leave.
+    reprendre_remplacements_cd(ArchiveFolder(home_.archive_folder()));
     cds_ = std::make_unique<CdCatalogues>(ArchiveFolder(home_.archive_folder()), messages.str_mo);
     catalogue_->maj_fichiers_bdlst = [this] { maj_fichiers_bdlst(); };
 

@@ -7,7 +7,9 @@
 #include "catalogue/library_scan.h"
 #include "platform/fs_path.h"
 #include "platform/name_codec.h"
+#include "platform/number_format.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +42,10 @@ class TstCdCatalogue : public QObject
 private slots:
     void file_layout();
     void names_with_reserved_bytes_round_trip();
+    void rewrite_keeps_every_name_data();
+    void rewrite_keeps_every_name();
+    void sizes_recorded_under_any_locale();
+    void long_cd_names_are_written();
     void bad_input_data();
     void bad_input();
     void size_limit();
@@ -99,6 +105,92 @@ void TstCdCatalogue::names_with_reserved_bytes_round_trip()
     QCOMPARE(back.size(), 1);
     QCOMPARE(decoder_locator(u'*' + back[0].cover + back[0].locator).fichier, path);
     QCOMPARE(decoder_locator(u'*' + back[0].cover + back[0].locator).copie_couverture, rec.cover);
+}
+
+void TstCdCatalogue::rewrite_keeps_every_name_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray rec = "0000001.jpg*10*\\cd\\a.cbz";
+    QTest::newRow("escaped slash") << QByteArray("AC%2FDC\t" + rec + "/");
+    QTest::newRow("lower-case escape") << QByteArray("1%2f2\t" + rec + "/");
+    QTest::newRow("escaped slash and bytes that are not UTF-8")
+        << QByteArray("%2F\xe9%F2\t" + rec + "<" + rec + "/");
+    // Every seed of the fuzz target, the inputs it once failed on among them.
+    const QDir corpus(QStringLiteral(MXZ_CD_CORPUS));
+    const QStringList seeds = corpus.entryList(QDir::Files);
+    QVERIFY(seeds.contains(QStringLiteral("cd_catalogue_roundtrip.bin")));
+    for (const QString& seed : seeds)
+        QTest::newRow(qPrintable(seed)) << read(corpus.filePath(seed));
+}
+
+// What the scan window's Enregistrer does: read a catalogue, write it back.
+// Names and records come back exactly as they were read.
+void TstCdCatalogue::rewrite_keeps_every_name()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir home;
+    const QString file = home.path() + QStringLiteral("/cd.bdlst");
+    write(file, bytes);
+    const cat::LoadResult first = cat::charger(file);
+    QCOMPARE(first.state, cat::LoadState::Loaded);
+    QVERIFY(cat::ecrire(file, first.series));
+    const cat::LoadResult again = cat::charger(file);
+    QCOMPARE(again.series.size(), first.series.size());
+    for (qsizetype i = 0; i < first.series.size(); ++i) {
+        QCOMPARE(again.series[i].name, first.series[i].name);
+        QCOMPARE(again.series[i].records, first.series[i].records);
+    }
+    if (QByteArray(QTest::currentDataTag()) == "escaped slash")
+        QCOMPARE(first.series.front().name, QStringLiteral("AC/DC"));
+}
+
+// Sizes are whole byte counts; whatever separators the locale that recorded
+// them used, they read back as the same number of bytes.
+void TstCdCatalogue::sizes_recorded_under_any_locale()
+{
+    const QStringList sizes = {QStringLiteral("12,345,678"), QStringLiteral("12.345.678"),
+                               QString::fromUtf8("12\u00a0345\u00a0678"),
+                               QString::fromUtf8("12\u202f345\u202f678"),
+                               QStringLiteral("12'345'678"), QStringLiteral("12 345 678"),
+                               QStringLiteral("12345678")};
+    QByteArray bytes;
+    for (int i = 0; i < sizes.size(); ++i)
+        bytes += "S" + QByteArray::number(i) + "\t0000001.jpg*" + sizes[i].toUtf8() +
+                 "*\\cd\\a.cbz/";
+    QTemporaryDir home;
+    const ArchiveFolder folder(home.path());
+    write(folder.catalogue(QStringLiteral("cd")), bytes);
+    for (const QLocale& loc : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::English,
+                               QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Switzerland)}) {
+        CdCatalogues cds(folder, QStringLiteral("Mo"), loc);
+        cds.Charger_bdlst_tstringlist(QStringLiteral("cd.bdlst"));
+        QCOMPARE(cds.series_bdlst.size(), sizes.size() + 1);
+        for (int i = 0; i < sizes.size(); ++i)
+            QVERIFY2(cds.total_size_bdlst(i + 1) == 12345678 / 1048576.0,
+                     qPrintable(loc.name() + u' ' + sizes[i]));
+        QList<ListItem> series;
+        cds.Implementer_series_bdlst(series);
+        QCOMPARE(series.front().sub_item(1), format_mo(12345678 / 1048576.0, QStringLiteral("Mo"), loc));
+    }
+}
+
+// A name fits when its catalogue's file name does (255 bytes with
+// ".bdlst"); the temporary file of a write must not make it fail.
+void TstCdCatalogue::long_cd_names_are_written()
+{
+    QTemporaryDir home;
+    const ArchiveFolder folder(home.path());
+    const QList<cat::Series> series = {
+        {QStringLiteral("Lune"), QStringLiteral("0000001.jpg*10*/cd/a.cbz")}};
+    for (const int length : {243, 249}) {
+        const QString cd(length, u'c');
+        QVERIFY2(cat::ecrire(folder.catalogue(cd), series), qPrintable(QString::number(length)));
+        QCOMPARE(cat::charger(folder.catalogue(cd)).series.size(), 1);
+    }
+    QVERIFY(!cat::ecrire(folder.catalogue(QString(250, u'c')), series));
+    // Nothing but the catalogues is left beside them.
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             2);
 }
 
 void TstCdCatalogue::bad_input_data()

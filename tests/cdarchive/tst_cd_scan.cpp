@@ -7,14 +7,19 @@
 #include "cdarchive/archive_folder.h"
 #include "cdarchive/cd_catalogue_file.h"
 #include "cdarchive/cd_catalogues.h"
+#include "cdarchive/cd_replace.h"
 #include "cdarchive/cd_scan.h"
 #include "fixture_writers.h"
 #include "platform/fs_path.h"
+#include "platform/leftovers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mxz;
 namespace cat = mxz::cd_catalogue;
@@ -47,6 +52,9 @@ private slots:
     void cd_gone_mid_scan_keeps_the_previous_catalogue();
     void unwritable_archive_folder();
     void no_drive_gives_an_empty_catalogue();
+    void long_cd_names();
+    void killed_while_replacing_data();
+    void killed_while_replacing();
 
 private:
     CdScanResult scan(const QString& cd, const QString& drive, const CdScanHooks& hooks = {});
@@ -217,6 +225,80 @@ void TstCdScan::no_drive_gives_an_empty_catalogue()
     CdCatalogues cds(*archive_, QStringLiteral("Mo"));
     cds.Charger_bdlst_tstringlist(QStringLiteral("Vide.bdlst"));
     QCOMPARE(cds.series_bdlst, QStringList{"Vide.bdlst"});
+}
+
+// Names whose catalogue file name just fits (255 bytes with ".bdlst").
+void TstCdScan::long_cd_names()
+{
+    for (const int length : {243, 249}) {
+        const QString cd(length, u'n');
+        QCOMPARE(scan(cd, cd_folder()), CdScanResult::Termine);
+        QCOMPARE(cat::charger(archive_->catalogue(cd)).series.size(), 2);
+        QCOMPARE(QDir(archive_->images(cd)).entryList(QDir::Files).size(), 4);
+    }
+}
+
+void TstCdScan::killed_while_replacing_data()
+{
+    // The step after which the process dies, and whether the new recording
+    // holds after the next start.
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("new_holds");
+    QTest::newRow("journal written") << 1 << false;
+    QTest::newRow("old covers moved aside") << 2 << false;
+    QTest::newRow("catalogue replaced") << 3 << true;
+    QTest::newRow("new covers in place") << 4 << true;
+    QTest::newRow("journal removed") << 5 << true;
+}
+
+// A rescan killed while it puts the new recording in place of the old one:
+// the next start (which finishes replacements, then removes what dead runs
+// left) leaves a catalogue whose every album has its cover, old or new.
+void TstCdScan::killed_while_replacing()
+{
+    QFETCH(int, step);
+    QFETCH(bool, new_holds);
+    const QString cd = QStringLiteral("CDK");
+    QCOMPARE(scan(cd, cd_folder()), CdScanResult::Termine);
+    const QByteArray old_catalogue = read(archive_->catalogue(cd));
+    // The rescan finds one album instead of four.
+    QVERIFY(QDir(cd_folder() + QStringLiteral("/Lune")).removeRecursively());
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        CdScanHooks hooks;
+        hooks.remplacement = [step](int e) {
+            if (e == step)
+                ::_exit(0);
+        };
+        scan(cd, cd_folder(), hooks);
+        ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    const QString home = tmp_->path() + QStringLiteral("/home/");
+    reprendre_remplacements_cd(*archive_);
+    remove_leftovers(HomeFolder(home), home + QStringLiteral("tmp/"));
+
+    const cat::LoadResult r = cat::charger(archive_->catalogue(cd));
+    QStringList covers;
+    for (const cat::Series& s : r.series)
+        for (const cat::Record& rec : cat::records(s.records))
+            covers.append(rec.cover);
+    covers.sort();
+    QStringList files = QDir(archive_->images(cd)).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    QCOMPARE(files, covers);
+    QCOMPARE(covers.size(), new_holds ? 1 : 4);
+    if (!new_holds)
+        QCOMPARE(read(archive_->catalogue(cd)), old_catalogue);
+    QCOMPARE(
+        QDir(archive_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"CDK", "CDK.bdlst"}));
 }
 
 QTEST_GUILESS_MAIN(TstCdScan)
