@@ -153,11 +153,25 @@ TScan_Cds::TScan_Cds(const ArchiveFolder& archive, CdCatalogues& cds, const Mess
     connect(Effacer, &QPushButton::clicked, this, &TScan_Cds::EffacerClick);
     connect(brename, &QPushButton::clicked, this, &TScan_Cds::brenameClick);
     connect(save, &QPushButton::clicked, this, &TScan_Cds::saveClick);
-    connect(liste_archives, &QTreeView::clicked, this, &TScan_Cds::liste_archivesClick);
+    // The commands act on the selected CD or Series however it was chosen:
+    // a click, the keyboard or the program.  A click on the item already
+    // selected reloads it, as a click always did.
+    connect(liste_archives->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TScan_Cds::cd_selection_changee);
+    connect(liste_archives, &QTreeView::clicked, this, [this] {
+        if (!clic_selectionne_)
+            liste_archivesClick();
+        clic_selectionne_ = false;
+    });
     connect(liste_archives, &QTreeView::doubleClicked, this, &TScan_Cds::liste_archivesDblClick);
+    connect(Liste_series->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (serie_selectionnee() >= 0)
+            Liste_seriesClick();
+    });
     connect(Liste_series, &QTreeView::clicked, this, &TScan_Cds::Liste_seriesClick);
     connect(Rename, &QLineEdit::textEdited, this, &TScan_Cds::RenameKeyUp);
     liste_archives->installEventFilter(this);
+    liste_archives->viewport()->installEventFilter(this);
     for (QPushButton* b : {brename, Effacer, save, Scan, Annuler})
         b->setAutoDefault(false);
 }
@@ -192,8 +206,10 @@ void TScan_Cds::FormActivate()
 void TScan_Cds::rafraichir_liste_cds()
 {
     QList<ListItem> items;
+    // Sub-item 0: the name of the CD's files, which a caption given with
+    // Renommer leaves as they are until Enregistrer.
     for (const QString& file : archive_.catalogues())
-        items.append(ListItem{nom_cd_de(file), {}, 0});
+        items.append(ListItem{nom_cd_de(file), {nom_cd_de(file)}, 0});
     cds_model_.set_items(std::move(items));
 }
 
@@ -223,6 +239,24 @@ int TScan_Cds::cd_selectionne() const
 {
     const QModelIndexList rows = liste_archives->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+QString TScan_Cds::nom_disque(int row) const
+{
+    return cds_model_.item(row).sub_item(0);
+}
+
+void TScan_Cds::cd_selection_changee()
+{
+    const int row = cd_selectionne();
+    if (row < 0)
+        return;
+    // The same CD moved to its sorted place by a new caption: the Series
+    // list (and any change made to it) stays.
+    if (selection_cd && nom_disque(row) == nom_charge)
+        return;
+    liste_archivesClick();
+    clic_selectionne_ = true;
 }
 
 int TScan_Cds::serie_selectionnee() const
@@ -262,7 +296,10 @@ void TScan_Cds::ScanClick()
         return;
     }
     occupe(true);
-    if (cds().contains(name) &&
+    bool deja = cds().contains(name);
+    for (int r = 0; r < cds_model_.count() && !deja; ++r)
+        deja = nom_disque(r) == name;
+    if (deja &&
         QMessageBox::question(this, msg_.str_warning, msg_.str_meme_nom,
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         occupe(false);
@@ -300,14 +337,14 @@ void TScan_Cds::liste_archivesClick()
         return;
     }
     const QString caption = cds_model_.item(row).caption;
-    nom_charge = caption;
+    nom_charge = nom_disque(row);
     selection_serie = false;
     selection_cd = true;
     brename->setEnabled(false);
     Rename->setText(caption);
     series_model_.clear();
     cds_.reset_etat();
-    cds_.Charger_bdlst_tstringlist(caption + QStringLiteral(".bdlst"));
+    cds_.Charger_bdlst_tstringlist(nom_charge + QStringLiteral(".bdlst"));
     incomplet_ = cds_.invalide || cds_.etat_liste != -1;
     if (cds_.invalide)
         QMessageBox::critical(this, msg_.str_erreur, msg_.str_bdlist_invalide);
@@ -326,7 +363,7 @@ void TScan_Cds::liste_archivesDblClick()
 {
     if (cd_selectionne() < 0)
         return;
-    if (nom_charge != cds_model_.item(cd_selectionne()).caption)
+    if (nom_charge != nom_disque(cd_selectionne()))
         liste_archivesClick();
     effacer_cd();
     series_model_.clear();
@@ -376,14 +413,22 @@ void TScan_Cds::brenameClick()
         return;
     }
     if (cd_mode) {
-        if (cds().contains(name)) {
+        // Taken: another CD's caption, the files of another CD (renamed in
+        // the list but not yet saved), or files on disk under that name.
+        const int row = cd_selectionne();
+        bool pris = cds().contains(name);
+        for (int r = 0; r < cds_model_.count() && !pris; ++r)
+            pris = r != row && nom_disque(r) == name;
+        if (!pris && name != nom_disque(row))
+            pris = fs_exists(archive_.catalogue(name)) || fs_exists(sans_barre(archive_.images(name)));
+        if (pris) {
             QMessageBox::critical(
                 this, msg_.str_erreur,
                 QString::fromUtf8("Vous avec entré un nouveau nom de cd qui existe déjà"));
             return;
         }
-        const int row = cds_model_.set_caption(cd_selectionne(), name);
-        liste_archives->selectionModel()->setCurrentIndex(cds_model_.index(row, 0),
+        const int moved = cds_model_.set_caption(row, name);
+        liste_archives->selectionModel()->setCurrentIndex(cds_model_.index(moved, 0),
                                                           QItemSelectionModel::ClearAndSelect |
                                                               QItemSelectionModel::Rows);
     } else {
@@ -420,8 +465,11 @@ void TScan_Cds::effacer_cd()
                                   QStringLiteral("\" ?"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    // The files still carry the name the CD had when it was clicked.
-    archive_.effacer_cd(nom_charge.isEmpty() ? caption : nom_charge);
+    // The files still carry the name the CD had before any Renommer.
+    const QString files = nom_disque(row);
+    archive_.effacer_cd(files);
+    if (nom_charge == files)
+        nom_charge.clear();
     rafraichir_liste_cds();
     if (reconstruire)
         reconstruire();
@@ -433,26 +481,37 @@ void TScan_Cds::effacer_cd()
 void TScan_Cds::saveClick()
 {
     const int row = cd_selectionne();
-    if (row < 0 || nom_charge.isEmpty())
+    if (row < 0)
+        return;
+    if (nom_charge != nom_disque(row))
+        liste_archivesClick();
+    if (nom_charge.isEmpty())
         return;
     // What could not be read would be lost by writing the rest over it.
     if (incomplet_) {
         QMessageBox::critical(this, msg_.str_erreur, msg_.str_bdlist_invalide);
         return;
     }
-    catalogue_modifie = true;
     const QString caption = cds_model_.item(row).caption;
     if (caption != nom_charge) {
-        const QString old_file = archive_.catalogue(nom_charge);
-        const QString new_file = archive_.catalogue(caption);
-        if (!fs_rename(old_file, new_file))
-            QMessageBox::warning(this, new_file, old_file);
-        const QString old_images = sans_barre(archive_.images(nom_charge));
-        const QString new_images = sans_barre(archive_.images(caption));
-        if (fs_exists(old_images) && !fs_rename(old_images, new_images))
-            QMessageBox::warning(this, new_images, old_images);
+        // Another CD's files under the new name are never replaced.
+        const ArchiveFolder::Renommage r = archive_.renommer_cd(nom_charge, caption);
+        if (r.nom_pris) {
+            QMessageBox::critical(
+                this, msg_.str_erreur,
+                QString::fromUtf8("Vous avec entré un nouveau nom de cd qui existe déjà") +
+                    QStringLiteral("\n") + archive_.catalogue(caption));
+            return;
+        }
+        if (!r.catalogue)
+            QMessageBox::warning(this, archive_.catalogue(caption), archive_.catalogue(nom_charge));
+        if (!r.images)
+            QMessageBox::warning(this, sans_barre(archive_.images(caption)),
+                                 sans_barre(archive_.images(nom_charge)));
         nom_charge = caption;
+        cds_model_.set_sub_item(row, 0, caption);
     }
+    catalogue_modifie = true;
     QList<cd_catalogue::Series> out;
     for (int r = 0; r < series_model_.rowCount(); ++r)
         out.append(
@@ -509,6 +568,10 @@ void TScan_Cds::keyPressEvent(QKeyEvent* e)
 
 bool TScan_Cds::eventFilter(QObject* watched, QEvent* e)
 {
+    // A press that does not change the selection leaves the click to
+    // reload the CD.
+    if (watched == liste_archives->viewport() && e->type() == QEvent::MouseButtonPress)
+        clic_selectionne_ = false;
     // In the CD list, F5 refreshes it and Escape does nothing.
     if (watched == liste_archives && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();

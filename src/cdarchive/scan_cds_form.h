@@ -87,7 +87,10 @@ private:
     void remplir_lecteurs();
     void occupe(bool busy);
     void effacer_cd();
+    void cd_selection_changee();
     int cd_selectionne() const;
+    // The name of the files of the CD at this row of the CD list.
+    QString nom_disque(int row) const;
     int serie_selectionnee() const;
 
     ArchiveFolder archive_;
@@ -98,6 +101,7 @@ private:
     QStandardItemModel series_model_;
     bool incomplet_ = false; // the selected CD's catalogue could not be read whole
     bool ferme_ = false;
+    bool clic_selectionne_ = false; // the press of this click selected the CD (and loaded it)
 };
 
 // Opens the window from "Scan de cds" and its tool buttons, and lets it

@@ -19,7 +19,7 @@ QString line(const ListItem& it)
 // Every recorded CD's Series as the Series list shows them once merged
 // (caption, album count, size, sources, icon), each followed by its albums
 // as the album list shows them, indented (caption, size, locator, CD name,
-// icon).
+// icon).  Names are encoded as in the catalogue files.
 int cd_list(const QStringList& args)
 {
     QString home_dir;
@@ -43,8 +43,12 @@ int cd_list(const QStringList& args)
         ListItem shown = s;
         shown.image = 2;
         tool::out(line(shown));
-        for (const ListItem& a : albums.items())
+        for (ListItem a : albums.items()) {
+            // The CD name is a name like the others: encoded, so a TAB or a
+            // line break in it cannot split the line.
+            a.set_sub_item(2, encoder_nom(a.sub_item(2)));
             tool::out(QStringLiteral("  ") + line(a));
+        }
     }
     if (cds.etat_liste == 0)
         tool::err(msg.str_trop_grand + u'\n');

@@ -88,6 +88,9 @@ private slots:
     void drive_list_from_the_mount_table();
     void records_a_cd_into_the_main_lists();
     void rename_trim_and_erase();
+    void commands_act_on_the_selection_data();
+    void commands_act_on_the_selection();
+    void rename_never_takes_another_cds_files();
     void merged_when_the_profile_references_them();
     void merged_sizes_in_the_current_language();
     void failed_scan_is_not_called_finished();
@@ -304,6 +307,139 @@ void TstScanCdsForm::rename_trim_and_erase()
     QVERIFY(!QFile::exists(home() + QStringLiteral("sauv/MonCd 2")));
     QVERIFY(window_->cds().isEmpty());
     QCOMPARE(row_of(series, QStringLiteral("Soleil levant")), -1);
+    window_->close();
+}
+
+namespace {
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TstScanCdsForm::commands_act_on_the_selection_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("keyboard") << QStringLiteral("keyboard");
+    QTest::newRow("program") << QStringLiteral("program");
+    QTest::newRow("series by keyboard") << QStringLiteral("series");
+}
+
+// Two recorded CDs, Lent and MonCd.  Lent is clicked, then the selection
+// moves without a click: Effacer acts on what is selected now.
+void TstScanCdsForm::commands_act_on_the_selection()
+{
+    QFETCH(QString, how);
+    const QString sauv = home() + QStringLiteral("sauv/");
+    for (const char* cd : {"Lent", "MonCd"}) {
+        const QString name = QString::fromLatin1(cd);
+        QVERIFY(put(sauv + name + QStringLiteral(".bdlst"),
+                    name.toUtf8() + "A\t0000001.jpg*10*\\cd\\a.cbz/" + name.toUtf8() +
+                        "B\t0000002.jpg*10*\\cd\\b.cbz/"));
+        QVERIFY(put(sauv + name + QStringLiteral("/0000001.jpg"), "x"));
+    }
+    BoxAnswerer boxes;
+    window_->show();
+    QCOMPARE(window_->cds(), (QStringList{"Lent", "MonCd"}));
+    click_row(window_->liste_archives, 0);
+    QCOMPARE(window_->series(), (QStringList{"LentA", "LentB"}));
+
+    if (how == u"keyboard") {
+        QTest::keyClick(window_->liste_archives, Qt::Key_Down);
+    } else if (how == u"program") {
+        window_->liste_archives->selectionModel()->setCurrentIndex(
+            window_->liste_archives->model()->index(1, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        // A Series chosen with the keys: Effacer removes it from the list,
+        // and the CD stays.
+        QTest::keyClick(window_->Liste_series, Qt::Key_Down);
+        QTest::keyClick(window_->Liste_series, Qt::Key_Down);
+        QCOMPARE(window_->Rename->text(), QStringLiteral("LentB"));
+        QTest::mouseClick(window_->Effacer, Qt::LeftButton);
+        QCOMPARE(window_->series(), QStringList{"LentA"});
+        QVERIFY(boxes.seen.isEmpty());
+        QVERIFY(QFile::exists(sauv + QStringLiteral("Lent.bdlst")));
+        window_->close();
+        return;
+    }
+    QCOMPARE(window_->series(), (QStringList{"MonCdA", "MonCdB"}));
+    QCOMPARE(window_->Rename->text(), QStringLiteral("MonCd"));
+    QTest::mouseClick(window_->Effacer, Qt::LeftButton);
+    QTRY_COMPARE(boxes.seen.size(), 2);
+    QCOMPARE(boxes.seen[0],
+             QString::fromUtf8(
+                 "Confirmation|Voulez vous vraiment effacer l'archivage du CD \"MonCd\" ?"));
+    QVERIFY(!QFile::exists(sauv + QStringLiteral("MonCd.bdlst")));
+    QVERIFY(!QFile::exists(sauv + QStringLiteral("MonCd")));
+    QVERIFY(QFile::exists(sauv + QStringLiteral("Lent.bdlst")));
+    QVERIFY(QFile::exists(sauv + QStringLiteral("Lent/0000001.jpg")));
+    QCOMPARE(window_->cds(), QStringList{"Lent"});
+    window_->close();
+}
+
+// A new CD name whose catalogue or image folder exists is refused, at
+// Renommer and again at Enregistrer (files may appear in between): the other
+// CD's files are never replaced.
+void TstScanCdsForm::rename_never_takes_another_cds_files()
+{
+    const QString sauv = home() + QStringLiteral("sauv/");
+    for (const char* cd : {"Disque1", "Lent"}) {
+        const QString name = QString::fromLatin1(cd);
+        QVERIFY(put(sauv + name + QStringLiteral(".bdlst"),
+                    name.toUtf8() + "\t0000001.jpg*10*\\cd\\a.cbz/"));
+        QVERIFY(put(sauv + name + QStringLiteral("/0000001.jpg"), name.toUtf8()));
+    }
+    const QByteArray disque1 = file_bytes(sauv + QStringLiteral("Disque1.bdlst"));
+    const QByteArray lent = file_bytes(sauv + QStringLiteral("Lent.bdlst"));
+    const QString taken = QString::fromUtf8("Erreur|Vous avec entré un nouveau nom de cd qui existe déjà");
+    BoxAnswerer boxes;
+    window_->show();
+    auto rename_selected = [&](const QString& name) {
+        window_->Rename->setText(name);
+        window_->RenameKeyUp();
+        QTest::mouseClick(window_->brename, Qt::LeftButton);
+    };
+
+    // Disque1 becomes Tmp in the list; Lent may not take the name Disque1,
+    // whose files are still there.
+    click_row(window_->liste_archives, 0);
+    rename_selected(QStringLiteral("Tmp"));
+    QCOMPARE(window_->cds(), (QStringList{"Lent", "Tmp"}));
+    click_row(window_->liste_archives, 0);
+    QCOMPARE(window_->Rename->text(), QStringLiteral("Lent"));
+    rename_selected(QStringLiteral("Disque1"));
+    QCOMPARE(boxes.seen, QStringList{taken});
+    QCOMPARE(window_->cds(), (QStringList{"Lent", "Tmp"}));
+
+    // Another program records a CD Neuf after Renommer accepted the name.
+    boxes.seen.clear();
+    rename_selected(QStringLiteral("Neuf"));
+    QVERIFY(boxes.seen.isEmpty());
+    QVERIFY(QDir().mkpath(sauv + QStringLiteral("Neuf")));
+    QTest::mouseClick(window_->save, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), 1);
+    QVERIFY2(boxes.seen[0].startsWith(taken), qPrintable(boxes.seen[0]));
+    QCOMPARE(file_bytes(sauv + QStringLiteral("Lent.bdlst")), lent);
+    QCOMPARE(file_bytes(sauv + QStringLiteral("Lent/0000001.jpg")), QByteArray("Lent"));
+    QVERIFY(!QFile::exists(sauv + QStringLiteral("Neuf.bdlst")));
+    QVERIFY(QDir(sauv + QStringLiteral("Neuf")).isEmpty());
+
+    // The CD shown as Tmp is still Disque1 on disk: saving it renames
+    // Disque1's files.
+    boxes.seen.clear();
+    QCOMPARE(window_->cds(), (QStringList{"Neuf", "Tmp"}));
+    click_row(window_->liste_archives, 1);
+    QCOMPARE(window_->Rename->text(), QStringLiteral("Tmp"));
+    QTest::mouseClick(window_->save, Qt::LeftButton);
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(file_bytes(sauv + QStringLiteral("Tmp.bdlst")), disque1);
+    QCOMPARE(file_bytes(sauv + QStringLiteral("Tmp/0000001.jpg")), QByteArray("Disque1"));
+    QVERIFY(!QFile::exists(sauv + QStringLiteral("Disque1.bdlst")));
+    QCOMPARE(file_bytes(sauv + QStringLiteral("Lent.bdlst")), lent);
     window_->close();
 }
 
