@@ -32,7 +32,11 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 // The tool bar's pictures live in a static library: registered by name,
 // outside any namespace.
@@ -41,11 +45,41 @@ static void init_listing_icons()
     Q_INIT_RESOURCE(listing_icons);
 }
 
+using namespace Qt::StringLiterals;
+
 namespace mxz {
 
 namespace {
 
 const auto t = [](const char* s) { return QString::fromUtf8(s); };
+
+// Characters of HTML per preview page: the renderer reads such a page in a
+// few tens of milliseconds, where a whole listing of thousands of Series
+// would take it seconds.
+constexpr qsizetype kTaillePageApercu = 150000;
+
+// The preview's browser: the pages of the preview file come from the
+// listing in memory, cut into pages; the pictures come from the files.
+class NavigateurApercu : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+    std::function<std::optional<QString>(const QUrl&)> page;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type == QTextDocument::HtmlResource && page)
+            if (std::optional<QString> html = page(name))
+                return *html;
+        return QTextBrowser::loadResource(type, name);
+    }
+};
+
+int numero_de_page(const QUrl& url)
+{
+    const QString q = url.query();
+    return q.startsWith(u"page=") ? q.mid(5).toInt() : 0;
+}
 
 } // namespace
 
@@ -143,19 +177,58 @@ void TListe_bd::FormCreate()
     Edit_Liste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Edit_Liste->setContextMenuPolicy(Qt::CustomContextMenu);
     (new QVBoxLayout(TXT))->addWidget(Edit_Liste);
-    Navigateur = new QTextBrowser(HTML);
+    auto* navigateur = new NavigateurApercu(HTML);
+    navigateur->page = [this](const QUrl& url) -> std::optional<QString> {
+        if (apercu_.nombre() == 0 ||
+            !url.matches(url_page(0), QUrl::RemoveQuery | QUrl::RemoveFragment))
+            return std::nullopt;
+        return apercu_.page(std::clamp(numero_de_page(url), 0, apercu_.nombre() - 1));
+    };
+    Navigateur = navigateur;
     Navigateur->setObjectName(QStringLiteral("Navigateur"));
-    // Anchors move inside the listing; any other link (the maker's site, a
-    // full-size cover) opens in the desktop's programs and the preview stays.
+    // Anchors move inside the listing, to the page that holds them; any
+    // other link (the maker's site, a full-size cover) opens in the
+    // desktop's programs and the preview stays.
     Navigateur->setOpenLinks(false);
     connect(Navigateur, &QTextBrowser::anchorClicked, this, [this](const QUrl& lien) {
         const QUrl cible = Navigateur->source().resolved(lien);
-        if (cible.matches(Navigateur->source(), QUrl::RemoveFragment))
-            Navigateur->setSource(cible);
-        else if (ouvrir_lien)
+        if (apercu_.nombre() > 0 &&
+            cible.matches(url_page(0), QUrl::RemoveQuery | QUrl::RemoveFragment)) {
+            const int k = apercu_.page_de_ancre(cible.fragment());
+            montrer_page(k >= 0 ? k : numero_de_page(cible), cible.fragment());
+        } else if (ouvrir_lien) {
             ouvrir_lien(cible);
+        }
     });
-    (new QVBoxLayout(HTML))->addWidget(Navigateur);
+    connect(Navigateur, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        page_ = numero_de_page(url);
+        maj_barre_pages();
+    });
+    barre_pages = new QWidget(HTML);
+    barre_pages->setObjectName(QStringLiteral("barre_pages"));
+    page_precedente = new QToolButton(barre_pages);
+    page_precedente->setObjectName(QStringLiteral("page_precedente"));
+    page_precedente->setArrowType(Qt::LeftArrow);
+    page_precedente->setToolTip(t("Page précédente"));
+    page_courante = new QLabel(barre_pages);
+    page_courante->setObjectName(QStringLiteral("page_courante"));
+    page_suivante = new QToolButton(barre_pages);
+    page_suivante->setObjectName(QStringLiteral("page_suivante"));
+    page_suivante->setArrowType(Qt::RightArrow);
+    page_suivante->setToolTip(t("Page suivante"));
+    connect(page_precedente, &QToolButton::clicked, this, [this] { montrer_page(page_ - 1); });
+    connect(page_suivante, &QToolButton::clicked, this, [this] { montrer_page(page_ + 1); });
+    auto* pl = new QHBoxLayout(barre_pages);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addStretch(1);
+    pl->addWidget(page_precedente);
+    pl->addWidget(page_courante);
+    pl->addWidget(page_suivante);
+    pl->addStretch(1);
+    barre_pages->hide();
+    auto* hl = new QVBoxLayout(HTML);
+    hl->addWidget(Navigateur, 1);
+    hl->addWidget(barre_pages);
     Table->addTab(TXT, QStringLiteral("TXT"));
     Table->addTab(HTML, QStringLiteral("HTML"));
     connect(Table, &QTabWidget::currentChanged, this, &TListe_bd::TableChange);
@@ -277,6 +350,8 @@ void TListe_bd::FormActivate()
     Edit_Liste->setPlainText(g.lignes_listing.join(u'\n'));
     Edit_Liste->moveCursor(QTextCursor::Start);
     Liste_gauge->hide();
+    if (g.catalogue_invalide)
+        message(ctx.messages->str_bdlist_invalide, ctx.messages->str_erreur);
 }
 
 QString TListe_bd::texte() const
@@ -290,12 +365,43 @@ QString TListe_bd::texte() const
 void TListe_bd::TableChange()
 {
     const QString preview = dossier_maison + QStringLiteral("~tmp.html");
-    write_file_atomically(preview, texte().toUtf8());
-    const QUrl url = QUrl::fromLocalFile(QString::fromUtf8(path_to_fs(preview)));
-    if (Navigateur->source() == url)
+    const QString html = texte();
+    write_file_atomically(preview, html.toUtf8());
+    apercu_ = ApercuPages(html, kTaillePageApercu);
+    const QUrl url = url_page(0);
+    if (Navigateur->source().adjusted(QUrl::RemoveFragment) == url)
         Navigateur->reload();
     else
         Navigateur->setSource(url);
+    maj_barre_pages();
+}
+
+QUrl TListe_bd::url_page(int k) const
+{
+    QUrl url = QUrl::fromLocalFile(
+        QString::fromUtf8(path_to_fs(dossier_maison + QStringLiteral("~tmp.html"))));
+    if (k > 0)
+        url.setQuery(u"page="_s + QString::number(k));
+    return url;
+}
+
+void TListe_bd::montrer_page(int k, const QString& ancre)
+{
+    if (apercu_.nombre() == 0)
+        return;
+    QUrl url = url_page(std::clamp(k, 0, apercu_.nombre() - 1));
+    if (!ancre.isEmpty())
+        url.setFragment(ancre);
+    Navigateur->setSource(url);
+}
+
+void TListe_bd::maj_barre_pages()
+{
+    const int n = apercu_.nombre();
+    barre_pages->setVisible(n > 1);
+    page_courante->setText(QStringLiteral("Page %1 / %2").arg(page_ + 1).arg(n));
+    page_precedente->setEnabled(page_ > 0);
+    page_suivante->setEnabled(page_ + 1 < n);
 }
 
 void TListe_bd::Enregistrersous1Click()

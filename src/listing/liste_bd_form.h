@@ -1,11 +1,13 @@
 #pragma once
 #include "app/window_shell.h"
+#include "listing/apercu_pages.h"
 #include "listing/listing_generator.h"
 
 #include <functional>
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -15,6 +17,7 @@ class QRadioButton;
 class QTabWidget;
 class QTextBrowser;
 class QToolBar;
+class QToolButton;
 
 namespace mxz {
 
@@ -22,7 +25,9 @@ namespace mxz {
 // generated anew at each showing, as text (TXT tab, editable) and, for an
 // HTML listing, rendered (HTML tab).  It saves the listing (an HTML one
 // with copies of its pictures), prints it, copies, selects and finds text
-// and changes the font.
+// and changes the font.  A long HTML listing is rendered one page at a
+// time (ApercuPages), so that the preview shows at once; the listing's own
+// links lead to the page that holds their target.
 class TListe_bd : public QDialog
 {
     Q_OBJECT
@@ -47,6 +52,12 @@ public:
     QWidget* HTML = nullptr;
     QPlainTextEdit* Edit_Liste = nullptr;
     QTextBrowser* Navigateur = nullptr;
+    // Under the preview of a listing of several pages: previous page, "Page
+    // k / n", next page.
+    QWidget* barre_pages = nullptr;
+    QToolButton* page_precedente = nullptr;
+    QLabel* page_courante = nullptr;
+    QToolButton* page_suivante = nullptr;
     QProgressBar* Liste_gauge = nullptr;
     QMenu* Liste_Menu = nullptr;
     QDialog* Find = nullptr;
@@ -76,6 +87,12 @@ public:
     // The text of the TXT tab, exactly (non-breaking blanks kept).
     QString texte() const;
 
+    // The preview's pages: their number, the page shown (0 to number - 1),
+    // and a move to page k, scrolled to anchor when one is given.
+    int pages_apercu() const { return apercu_.nombre(); }
+    int page_apercu() const { return page_; }
+    void montrer_page(int k, const QString& ancre = {});
+
     // What the last generation used and made.
     const ListingOptions& options() const { return options_; }
     const QStringList& noms_tries() const { return noms_tries_; }
@@ -89,7 +106,14 @@ private:
     void FormCreate();
     QAction* action(const char* name, const char* text, const QKeySequence& key = {});
 
+    // The URL of page k of the preview: the preview file, with the page
+    // number as its query after the first page.
+    QUrl url_page(int k) const;
+    void maj_barre_pages();
+
     ListingOptions options_;
+    ApercuPages apercu_;
+    int page_ = 0;
     QStringList noms_tries_;
     int miniatures_faites_ = 0;
 };

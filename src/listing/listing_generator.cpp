@@ -2,6 +2,7 @@
 #include "listing/listing_generator.h"
 
 #include "catalogue/library_scan.h"
+#include "cdarchive/archive_folder.h"
 #include "listing/html_escape.h"
 #include "listing/listing_sort.h"
 #include "listing/miniatures.h"
@@ -9,8 +10,6 @@
 #include "platform/name_order.h"
 #include "platform/number_format.h"
 
-#include <cmath>
-#include <stdexcept>
 #include <unordered_set>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +21,6 @@ namespace {
 const QString kC1 = QStringLiteral("#FFE493");
 const QString kC2 = QStringLiteral("#FCF1B5");
 const QString kIndent = QStringLiteral("        |-> ");
-constexpr double kMo = 1.0 / 1048576.0;
 
 QString tirets(int n, QChar c)
 {
@@ -124,7 +122,15 @@ function ColorOver_td_Menu() {
 GenerateurListe::GenerateurListe(ContexteListe ctx)
     : ctx_(std::move(ctx)), msg_(*ctx_.messages), opt_(ctx_.options), format_mo_(ctx_.locale)
 {
+    if (!ctx_.dossier_cds.isEmpty()) {
+        QString dossier = ctx_.dossier_cds;
+        if (!dossier.endsWith(u'/'))
+            dossier += u'/';
+        cds_ = std::make_unique<CdCatalogues>(ArchiveFolder(dossier), msg_.str_mo, ctx_.locale);
+    }
 }
+
+GenerateurListe::~GenerateurListe() = default;
 
 QString GenerateurListe::adresse_pour_langue(const QString& langue)
 {
@@ -151,6 +157,11 @@ void GenerateurListe::generer()
     lignes_listing.clear();
     noms_tries.clear();
     miniatures_faites = 0;
+    if (cds_) {
+        cds_->reset_etat();
+        cds_->series_bdlst.clear();
+        cds_->albums_bdlst.clear();
+    }
     jauge(0);
     if (opt_.html)
         entete_html();
@@ -163,6 +174,7 @@ void GenerateurListe::generer()
     else
         liste_texte();
     pied();
+    catalogue_invalide = cds_ && cds_->invalide;
 }
 
 void GenerateurListe::entete_texte()
@@ -219,46 +231,42 @@ QString GenerateurListe::ligne_album(const QString& nom, double octets) const
     return line;
 }
 
-QString GenerateurListe::ligne_album_cd(const CdAlbum& a, const QString& cd) const
+QString GenerateurListe::ligne_album_cd(const cd_catalogue::Record& r, const QString& cd) const
 {
-    const QString nom = nom_album_cd(a.chemin);
-    if (a.chemin.startsWith(u'>'))
-        return ligne_album(nom, double(octets_album_cd(a, ctx_.locale)));
+    const QString nom = CdCatalogues::album_item(r, cd).caption;
+    const double octets = double(CdCatalogues::octets(r.size));
+    if (r.locator.startsWith(u'>'))
+        return ligne_album(nom, octets);
     if (!opt_.html)
         return kIndent + nom_texte(nom);
-    const QString taille = opt_.show_size
-                               ? u"  ("_s + format_mo_(double(octets_album_cd(a, ctx_.locale))) +
-                                     u' ' + msg_.str_mo + u')'
-                               : QString();
+    const QString taille =
+        opt_.show_size ? u"  ("_s + format_mo_(octets) + u' ' + msg_.str_mo + u')' : QString();
     const QString dossier = u"sauv/"_s + html_url_part(cd) + u'/';
     const QString lien = opt_.lien_img_normale
-                             ? u"<a href='"_s + dossier + html_url_part(a.cover) + u"'>"_s
+                             ? u"<a href='"_s + dossier + html_url_part(r.cover) + u"'>"_s
                              : QString();
     const QString fin_lien = opt_.lien_img_normale ? QStringLiteral("</a>") : QString();
     if (opt_.miniatures)
         return u"<div align='center'>"_s + lien + u"<img border='0' src='"_s + dossier + u"tn_"_s +
-               html_url_part(a.cover) + u"'>"_s + u"<br><font size='-2'>"_s + html_escape(nom) +
+               html_url_part(r.cover) + u"'>"_s + u"<br><font size='-2'>"_s + html_escape(nom) +
                taille + fin_lien + u"</font></div>"_s;
     return lien + html_escape(nom) + taille + fin_lien;
 }
 
 void GenerateurListe::lignes_catalogue(const QString& fichier)
 {
-    if (!ctx_.cds)
+    // The catalogue is read, and its records split, by the routines that
+    // fill the main lists: a damaged file lists here what it lists there.
+    if (!cds_)
         return;
-    if (catalogue_.series.isEmpty() || catalogue_.fichier != fichier)
-        catalogue_ = ctx_.cds->charger(fichier);
-    const QString cd = fichier.chopped(std::min<qsizetype>(fichier.size(), 6));
-    for (const CdSerie& s : std::as_const(catalogue_.series)) {
-        if (s.nom != serie_courante)
-            continue;
-        for (const CdAlbum& a : s.albums) {
-            if (!a.valide)
-                throw std::runtime_error("record");
-            lignes_albums << ligne_album_cd(a, cd);
-        }
+    if (cds_->series_bdlst.isEmpty() || cds_->series_bdlst.front() != fichier)
+        cds_->Charger_bdlst_tstringlist(fichier);
+    const qsizetype i = cds_->series_bdlst.indexOf(serie_courante, 1);
+    if (i < 1 || i >= cds_->albums_bdlst.size())
         return;
-    }
+    const QString cd = nom_cd_de(fichier);
+    for (const cd_catalogue::Record& r : cd_catalogue::records(cds_->albums_bdlst[i]))
+        lignes_albums << ligne_album_cd(r, cd);
 }
 
 QStringList GenerateurListe::lignes_de_la_serie(const QString& sources)
@@ -422,36 +430,25 @@ void GenerateurListe::liste_html()
                  pied_de_page + u"</p></td></tr></table></div><br>"_s;
 }
 
-void GenerateurListe::implementer_series_cd(const CdCatalogue& c)
+void GenerateurListe::implementer_series_cd()
 {
-    for (const CdSerie& s : c.series) {
-        double mo = 0;
-        for (const CdAlbum& a : s.albums)
-            mo += double(octets_album_cd(a, ctx_.locale)) * kMo;
-        // As the statistics read back their two-decimal texts.
-        mo = std::round(mo * 100.0) / 100.0;
-        const qsizetype found = [&] {
-            for (qsizetype k = 0; k < series_cd.size(); ++k)
-                if (series_cd[k].compare(s.nom, Qt::CaseInsensitive) == 0)
-                    return k;
-            return qsizetype(-1);
-        }();
-        if (found >= 0) {
-            nb_albums_cd[found] += s.albums.size();
-            mo_cd[found] += mo;
-        } else {
-            series_cd << s.nom;
-            nb_albums_cd << s.albums.size();
-            mo_cd << mo;
-        }
+    // The loaded catalogue merged as into the Series list, into a list of
+    // this CD's own: same names matched ignoring case, same counts, same
+    // sizes, and Series without a readable record left out.
+    QList<ListItem> items;
+    cds_->Implementer_series_bdlst(items);
+    for (const ListItem& it : std::as_const(items)) {
+        series_cd << it.caption;
+        nb_albums_cd << it.sub_item(0).toLongLong();
+        tailles_cd << it.sub_item(1);
     }
 }
 
 int GenerateurListe::miniatures_a_faire(const QString& cd) const
 {
-    if (!ctx_.cds)
+    if (!cds_)
         return 0;
-    const QString dossier = ctx_.cds->dossier_images(cd);
+    const QString dossier = cds_->folder().images(cd);
     DirCache cache;
     const QByteArray bytes = path_to_fs(dossier);
     const DirCache::Listing& entries = cache.list(bytes);
@@ -467,7 +464,7 @@ int GenerateurListe::miniatures_a_faire(const QString& cd) const
 
 void GenerateurListe::faire_miniatures(const QString& cd, int total)
 {
-    const QString dossier = ctx_.cds->dossier_images(cd);
+    const QString dossier = cds_->folder().images(cd);
     DirCache cache;
     const DirCache::Listing& entries = cache.list(path_to_fs(dossier));
     std::unordered_set<std::string> names;
@@ -494,9 +491,9 @@ void GenerateurListe::liste_cds()
     const bool html = opt_.html;
     const bool vignettes = opt_.miniatures && html;
     const QString n = vignettes ? QStringLiteral("6") : QStringLiteral("1");
-    noms_tries = ctx_.cds ? ctx_.cds->fichiers() : QStringList();
+    noms_tries = cds_ ? cds_->folder().catalogues() : QStringList();
     trier_lignes(noms_tries);
-    const auto nom_cd = [](const QString& fichier) { return fichier.chopped(6); };
+    const auto nom_cd = [](const QString& fichier) { return nom_cd_de(fichier); };
     if (html) {
         l << kTable;
         l << QStringLiteral(
@@ -530,11 +527,11 @@ void GenerateurListe::liste_cds()
         const QString cd = nom_cd(fichier);
         series_cd.clear();
         nb_albums_cd.clear();
-        mo_cd.clear();
+        tailles_cd.clear();
         if (a_faire == 0)
             jauge(int(r * 100 / count));
-        catalogue_ = ctx_.cds->charger(fichier);
-        implementer_series_cd(catalogue_);
+        cds_->Charger_bdlst_tstringlist(fichier);
+        implementer_series_cd();
         if (vignettes)
             faire_miniatures(cd, a_faire);
         QString couleur = kC1;
@@ -558,7 +555,7 @@ void GenerateurListe::liste_cds()
         double M = 0;
         for (qsizetype t = 0; t < series_cd.size(); ++t) {
             A += nb_albums_cd[t];
-            M += mo_cd[t];
+            M += suppr_Mo_int(tailles_cd[t], ctx_.locale).value_or(0);
         }
         total_albums += A;
         total_mo += M;
@@ -567,7 +564,7 @@ void GenerateurListe::liste_cds()
             for (qsizetype t = 0; t < series_cd.size(); ++t) {
                 QString S;
                 if (opt_.show_serie_size)
-                    S += format_mo(mo_cd[t], msg_.str_mo, ctx_.locale);
+                    S += tailles_cd[t];
                 if (opt_.show_serie_size && opt_.show_nb)
                     S += QStringLiteral(" - ");
                 if (opt_.show_nb)

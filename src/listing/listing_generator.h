@@ -1,7 +1,7 @@
 #pragma once
 #include "catalogue/album_scan.h"
 #include "i18n/message_table.h"
-#include "listing/cd_catalogues.h"
+#include "cdarchive/cd_catalogues.h"
 #include "listing/format_mo.h"
 #include "listing/options_liste.h"
 #include "platform/list_model.h"
@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace mxz {
 
@@ -33,7 +34,10 @@ struct ContexteListe
     const MessageTable* messages = nullptr;
     QLocale locale = QLocale::system();
     AlbumScanOptions scan_options; // pack members for the library albums
-    const CdCatalogueSource* cds = nullptr;
+    // The folder of the recorded CDs (<cd>.bdlst catalogues and <cd>/ image
+    // folders); empty when there is none.  They are read as the main lists
+    // read them.
+    QString dossier_cds;
     std::function<void(int)> jauge; // progress, 0 to 100
 };
 
@@ -46,6 +50,7 @@ class GenerateurListe
 {
 public:
     explicit GenerateurListe(ContexteListe ctx);
+    ~GenerateurListe();
 
     // Runs the generation; the lines are in lignes_listing afterwards.
     void generer();
@@ -55,6 +60,9 @@ public:
     QString adresse_site;
     QString pied_de_page;
     int miniatures_faites = 0; // thumbnails made by this run
+    // A catalogue read by this run held a field of 100 000 characters: the
+    // rest of that catalogue was left out (the caller shows the message).
+    bool catalogue_invalide = false;
 
     // The web address shown in listings for an interface language.
     static QString adresse_pour_langue(const QString& langue);
@@ -70,11 +78,11 @@ private:
     // (folders and catalogue files), sorted.
     QStringList lignes_de_la_serie(const QString& sources);
     void lignes_catalogue(const QString& fichier);
-    QString ligne_album_cd(const CdAlbum& a, const QString& cd) const;
+    QString ligne_album_cd(const cd_catalogue::Record& r, const QString& cd) const;
     QString ligne_album(const QString& nom, double octets) const;
     int miniatures_a_faire(const QString& cd) const;
     void faire_miniatures(const QString& cd, int total);
-    void implementer_series_cd(const CdCatalogue& c);
+    void implementer_series_cd();
     void jauge(int position);
 
     const ContexteListe ctx_; // a copy: the lists it holds are shared, not copied
@@ -84,11 +92,12 @@ private:
     QString serie_courante;
     QStringList lignes_albums;
     QString bdlst_courant;
-    CdCatalogue catalogue_; // the catalogue last loaded
-    // Statistics of the CD being listed.
+    std::unique_ptr<CdCatalogues> cds_; // holds the catalogue last loaded
+    // Statistics of the CD being listed, as the Series list would show its
+    // Series: names, album counts, sizes ("12.34 Mo").
     QStringList series_cd;
     QList<qint64> nb_albums_cd;
-    QList<double> mo_cd;
+    QStringList tailles_cd;
     double total_mo = 0;
     qint64 total_albums = 0;
     int total_cds = 0;

@@ -20,21 +20,52 @@ QByteArray sort_bytes(const QString& line)
 
 void trier_lignes_selection(QStringList& lines)
 {
+    const size_t n = size_t(lines.size());
     std::vector<QByteArray> keys;
-    keys.reserve(size_t(lines.size()));
+    keys.reserve(n);
     for (const QString& l : lines)
         keys.push_back(sort_bytes(l));
+    // Each round takes the first remaining line that no later remaining line
+    // precedes.  The name order is not transitive ("a.1" < "a+1" < "a,1" <
+    // "a.1"), so this is not the smallest line found by a running minimum.
+    // witness[i] is the first later line that may still precede line i:
+    // lines before it were found not to, and they never will (a line's
+    // relation to another does not change), so it only moves forward, and
+    // the whole sort costs O(n^2) comparisons.
+    std::vector<size_t> witness(n);
+    for (size_t i = 0; i < n; ++i)
+        witness[i] = i + 1;
+    std::vector<bool> taken(n, false);
+    std::vector<size_t> next(n + 1); // the remaining lines, as a linked list
+    for (size_t i = 0; i <= n; ++i)
+        next[i] = i + 1;
+    size_t first = 0;
     QStringList out;
     out.reserve(lines.size());
-    std::vector<qsizetype> left(size_t(lines.size()));
-    std::iota(left.begin(), left.end(), 0);
-    while (!left.empty()) {
-        size_t min = 0;
-        for (size_t j = 1; j < left.size(); ++j)
-            if (inferieur_utf8(keys[size_t(left[j])], keys[size_t(left[min])]))
-                min = j;
-        out.append(lines[left[min]]);
-        left.erase(left.begin() + qsizetype(min));
+    const auto skip_taken = [&taken, n](size_t j) {
+        while (j < n && taken[j])
+            ++j;
+        return j;
+    };
+    while (first < n) {
+        size_t prev = n + 1; // none
+        size_t i = first;
+        for (;;) {
+            size_t& w = witness[i];
+            w = skip_taken(w);
+            while (w < n && !inferieur_utf8(keys[w], keys[i]))
+                w = skip_taken(w + 1);
+            if (w >= n)
+                break;
+            prev = i;
+            i = next[i];
+        }
+        out.append(lines[qsizetype(i)]);
+        taken[i] = true;
+        if (prev > n)
+            first = next[i];
+        else
+            next[prev] = next[i];
     }
     lines = std::move(out);
 }

@@ -21,8 +21,7 @@ void relier_listing(TMxz_Viewer& w, TListe_bd& liste, Toption_liste& options)
     completer_images_listing(home.img_folder(),
                              dossiers_images_installees(QCoreApplication::applicationDirPath()));
     liste.dossier_maison = home.folder();
-    auto cds = std::make_shared<CdCatalogueFolder>(home.archive_folder());
-    liste.contexte = [&w, &options, cds] {
+    liste.contexte = [&w, &options] {
         ContexteListe ctx;
         Catalogue& cat = w.catalogue();
         ctx.options = options.options();
@@ -43,7 +42,7 @@ void relier_listing(TMxz_Viewer& w, TListe_bd& liste, Toption_liste& options)
             ctx.scan_options.gestion_packs = [&w](const QString& path) {
                 return Gestion_Packs(path, w.album_access());
             };
-        ctx.cds = cds.get();
+        ctx.dossier_cds = w.home().archive_folder();
         return ctx;
     };
     QObject::connect(w.action("ListerlesBds1"), &QAction::triggered, &liste, [&liste] {

@@ -1,12 +1,16 @@
 #include "catalogue/catalogue.h"
+#include "cdarchive/cd_catalogues.h"
 #include "listing/listing_generator.h"
+#include "listing/listing_pictures.h"
 #include "listing/listing_save.h"
 #include "platform/atomic_file.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
 #include "tool/tool_command.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -20,8 +24,10 @@ const char* const kUsage = "[--home DIR] [--html] [--cd-only] [--miniatures] [--
 
 // Writes the listing the listing window would show for the active Profile of
 // a home folder: its cached Series list (scanned when there is none, without
-// writing it), its CD catalogues, the options given.  An HTML listing gets
-// its img/ and sauv/ pictures beside it.
+// writing it) with the recorded CDs' Series merged in when the Profile
+// references them, as at the program's start; its CD catalogues; the options
+// given.  An HTML listing gets its img/ and sauv/ pictures beside it; the
+// program's own pictures complete a home that lacks them, as at its start.
 int listing(const QStringList& args)
 {
     ListingOptions o;
@@ -77,16 +83,28 @@ int listing(const QStringList& args)
     const IniFile ini(home.settings_file());
     const MessageTable messages;
     Catalogue cat(home, messages);
+    CdCatalogues cds(ArchiveFolder(home.archive_folder()), messages.str_mo);
+    cat.maj_fichiers_bdlst = [&cds, &cat] { cds.maj_fichiers_bdlst(cat.series()); };
     cat.profiles().profils_lire(ini.read_string(u"config", u"mxz", {}));
     cat.profil_actif = ini.read_int(u"config", u"activeprofil", 0);
     cat.clamp_profil_actif();
     cat.etat_liste = -1;
-    cat.charger_liste_fichier();
-    if (cat.etat_liste != -1)
+    bool invalide = !cat.charger_liste_fichier();
+    if (cat.etat_liste != -1) {
+        invalide = false;
         cat.scanner_profil_actif();
+    }
+    cat.maj_cds_si_references();
     cat.maj_taille_nb_total();
+    if (o.html) {
+        const QString exe = QCoreApplication::applicationDirPath();
+        // Installed, the pictures lie beside the program; in the build tree,
+        // in the program's folder next to the tool's.
+        completer_images_listing(
+            home.img_folder(), dossiers_images_installees(exe)
+                                   << QDir::cleanPath(exe + QStringLiteral("/../app/img")) + u'/');
+    }
 
-    const CdCatalogueFolder cds(home.archive_folder());
     ContexteListe ctx;
     ctx.options = o;
     ctx.nom_profil = cat.profiles().count() ? cat.profiles().name(cat.profil_actif) : QString();
@@ -99,9 +117,11 @@ int listing(const QStringList& args)
         ctx.statut[size_t(i)] = cat.status(i);
     ctx.series = cat.series().items();
     ctx.messages = &messages;
-    ctx.cds = &cds;
+    ctx.dossier_cds = home.archive_folder();
     GenerateurListe g(ctx);
     g.generer();
+    if (invalide || cds.invalide || g.catalogue_invalide)
+        tool::err(messages.str_bdlist_invalide + u'\n');
     copier_images_liste(home.folder(), QFileInfo(out_file).absolutePath(), o, g.noms_tries);
     if (!write_file_atomically(out_file, contenu_liste(g.lignes_listing))) {
         tool::err(QStringLiteral("cannot write %1\n").arg(out_file));

@@ -33,7 +33,6 @@ struct Library
     QString lib() const { return tmp.path() + QStringLiteral("/lib/"); }
     QString home() const { return tmp.path() + QStringLiteral("/home/"); }
     mxz::MessageTable messages;
-    std::unique_ptr<mxz::CdCatalogueFolder> cds;
 
     // Lune: two archives, a folder and a two-volume RAR set (7.50 Mo in
     // all); Soleil: one PDF of 0.25 Mo.
@@ -49,8 +48,6 @@ struct Library
 
     mxz::ContexteListe context(mxz::ListingOptions o)
     {
-        if (!cds)
-            cds = std::make_unique<mxz::CdCatalogueFolder>(home() + QStringLiteral("sauv/"));
         mxz::ContexteListe c;
         c.options = o;
         c.nom_profil = QStringLiteral("Maison");
@@ -61,7 +58,7 @@ struct Library
                     QString::fromUtf8("2 séries d'albums"), QStringLiteral("Nombre d'albums : 5")};
         c.messages = &messages;
         c.locale = QLocale::c();
-        c.cds = cds.get();
+        c.dossier_cds = home() + QStringLiteral("sauv/");
         return c;
     }
 

@@ -1,12 +1,15 @@
 #include "listing_fixture.h"
 
 #include "fixture_writers.h"
+#include "cdarchive/cd_catalogues.h"
 #include "listing/listing_generator.h"
 #include "listing/miniatures.h"
+#include "platform/number_format.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace mxz;
@@ -257,7 +260,8 @@ private slots:
                                QByteArray("Casse\t0000001.jpg*10*\\x.cbz/"));
         // A catalogue too large to read: a CD block without Series.
         listing_fixture::write(l.home() + u"sauv/Enorme.bdlst"_s, QByteArray(500000, 'x'));
-        // A record without its fields drops the rest of its CD.
+        // A record without its fields is left out, as the main lists leave
+        // it out; the rest of its CD is listed.
         listing_fixture::write(
             l.home() + u"sauv/Faux.bdlst"_s,
             QByteArray(
@@ -274,8 +278,74 @@ private slots:
         const QString html = g.lignes_listing.join(u'\n');
         QVERIFY(html.contains(u"src='sauv/Casse/tn_0000001.jpg'>"_s));
         QVERIFY(html.contains(QString::fromUtf8("0 séries - 0 albums - 0.00 Mo</font>")));
-        QVERIFY(!html.contains(u"Autre"_s));
+        QVERIFY(html.contains(QString::fromUtf8("2 séries - 2 albums - 0.00 Mo</font>")));
+        QVERIFY(html.contains(u">Autre (0.00 Mo - 1 albums)</font>"_s));
+        QVERIFY(!html.contains(u"importe"_s));
         QVERIFY(html.endsWith(QString::fromUtf8("4 Cds scannés<br>\n</div></body></html>")));
+    }
+
+    void damaged_catalogues_list_as_the_main_lists_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("invalid");
+        QRandomGenerator rnd(5);
+        QByteArray noise(6000, '\0');
+        for (char& c : noise)
+            c = char(rnd.bounded(256));
+        QTest::newRow("random bytes") << noise << false;
+        QTest::newRow("record without its fields")
+            << QByteArray("Faux\t0000001.jpg*10*\\a.cbz<n'importe quoi/Autre\t2.jpg*10*\\b.cbz/")
+            << false;
+        QTest::newRow("record of four fields, empty locator")
+            << QByteArray("A\t1.jpg*10*\\a*b.cbz/B\t2.jpg*10*/C\t3.jpg*2097152*\\c.cbz/") << false;
+        QTest::newRow("same Series twice, letter case aside")
+            << QByteArray("Lune\t1.jpg*1048576*\\a.cbz/lune\t2.jpg*3145728*\\b.cbz/") << false;
+        QTest::newRow("field of 100 000 characters")
+            << (QByteArray("Lune\t1.jpg*1048576*\\a.cbz/") + QByteArray(100000, 'x') +
+                QByteArray("\tSoleil\t2.jpg*10*\\b.cbz/"))
+            << true;
+    }
+
+    void damaged_catalogues_list_as_the_main_lists()
+    {
+        // One reader and one count for the Series list and for the listing:
+        // what the list shows of a damaged catalogue, the listing shows.
+        QFETCH(QByteArray, content);
+        QFETCH(bool, invalid);
+        Library l;
+        listing_fixture::write(l.home() + u"sauv/Cd.bdlst"_s, content);
+        CdCatalogues cds(ArchiveFolder(l.home() + u"sauv/"_s), l.messages.str_mo, QLocale::c());
+        SortedListModel series(3);
+        cds.maj_fichiers_bdlst(series);
+        QCOMPARE(cds.invalide, invalid);
+        qint64 albums = 0;
+        double mo = 0;
+        QStringList names;
+        for (const ListItem& it : series.items()) {
+            albums += it.sub_item(0).toLongLong();
+            mo += suppr_Mo_int(it.sub_item(1), QLocale::c()).value_or(0);
+            names << it.caption;
+        }
+        ListingOptions o;
+        o.html = false;
+        o.cd_only = true;
+        GenerateurListe g(l.context(o));
+        g.generer();
+        QCOMPARE(g.catalogue_invalide, invalid);
+        const QString summary = QString::fromUtf8("   Cd (%1 séries - %2 albums - %3 Mo)")
+                                    .arg(series.count())
+                                    .arg(albums)
+                                    .arg(format_two_decimals(mo, QLocale::c()));
+        QCOMPARE(g.lignes_listing.value(9), summary);
+        if (invalid || content.size() < 200) {
+            QStringList listed;
+            for (const QString& line : g.lignes_listing)
+                if (line.startsWith(u" + "_s))
+                    listed << line.mid(3, line.indexOf(u" ("_s) - 3);
+            names.sort();
+            listed.sort();
+            QCOMPARE(listed, names);
+        }
     }
 
     void no_catalogue_at_all()

@@ -17,6 +17,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QLabel>
 
 using namespace mxz;
 using namespace Qt::StringLiterals;
@@ -141,6 +144,93 @@ private slots:
         QCOMPARE(opened.size(), 2);
         QCOMPARE(t.w.Navigateur->source().adjusted(QUrl::RemoveFragment), preview);
         QVERIFY(t.w.Navigateur->toPlainText().contains(u"Site"_s));
+    }
+
+    void long_html_preview_shows_page_by_page()
+    {
+        // A listing of thousands of Series: the preview shows its start at
+        // once, one page of it, and its links and page buttons reach the rest.
+        Window t;
+        QList<ListItem> many;
+        for (int i = 0; i < 3000; ++i)
+            many << Library::series(u"Serie %1"_s.arg(i, 4, 10, QChar(u'0')), u"1"_s, u"1.00 Mo"_s,
+                                    t.lib.lib() + u"absente"_s);
+        many << Library::series(u"Omega"_s, u"1"_s, u"1.00 Mo"_s, t.lib.lib() + u"absente"_s);
+        t.w.contexte = [&t, &many] {
+            ContexteListe c = t.lib.context(t.options);
+            c.series = many;
+            return c;
+        };
+        t.w.show();
+        bool posted = false;
+        QTimer::singleShot(0, &t.w, [&posted] { posted = true; });
+        t.w.Table->setCurrentIndex(1);
+        // The preview file holds the whole listing.
+        QFile f(t.lib.home() + u"~tmp.html"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), t.w.texte());
+        // The first page: the banner and the start of the Series menu.
+        const int pages = t.w.pages_apercu();
+        QVERIFY(pages > 3);
+        QCOMPARE(t.w.page_apercu(), 0);
+        QString shown = t.w.Navigateur->toPlainText();
+        QVERIFY(shown.contains(u"Serie 0000"_s));
+        QVERIFY(!shown.contains(u"Omega"_s));
+        QVERIFY(t.w.barre_pages->isVisibleTo(&t.w));
+        QCOMPARE(t.w.page_courante->text(), u"Page 1 / %1"_s.arg(pages));
+        QVERIFY(!t.w.page_precedente->isEnabled());
+        QTRY_VERIFY(posted); // the window goes on answering
+
+        // The menu's link to the last Series leads to the last page, at it.
+        emit t.w.Navigateur->anchorClicked(QUrl(u"#3000"_s));
+        QCOMPARE(t.w.page_apercu(), pages - 1);
+        QCOMPARE(t.w.page_courante->text(), u"Page %1 / %1"_s.arg(pages));
+        QVERIFY(t.w.Navigateur->toPlainText().contains(u"Omega"_s));
+        QVERIFY(!t.w.page_suivante->isEnabled());
+        // Its "[Menu]" link goes back to the first page.
+        emit t.w.Navigateur->anchorClicked(QUrl(u"#menu"_s));
+        QCOMPARE(t.w.page_apercu(), 0);
+        // Page by page, the whole listing shows; the menu rows that go on
+        // past a page still lie in a table.
+        QString all = t.w.Navigateur->toPlainText();
+        for (int k = 1; k < pages; ++k) {
+            QTest::mouseClick(t.w.page_suivante, Qt::LeftButton);
+            QCOMPARE(t.w.page_apercu(), k);
+            all += t.w.Navigateur->toPlainText();
+        }
+        for (const ListItem& it : std::as_const(many))
+            QVERIFY2(all.count(it.caption) >= 2, qPrintable(it.caption)); // menu and block
+        QTest::mouseClick(t.w.page_precedente, Qt::LeftButton);
+        QCOMPARE(t.w.page_apercu(), pages - 2);
+        t.w.montrer_page(1);
+        const QTextCursor entry = t.w.Navigateur->document()->find(u"Serie"_s);
+        QVERIFY(!entry.isNull());
+        QVERIFY(entry.currentTable());
+        // A short listing is one page, without the page buttons.
+        t.w.contexte = [&t] {
+            ContexteListe c = t.lib.context(t.options);
+            c.series = t.lib.library_series();
+            return c;
+        };
+        t.w.hide();
+        t.w.show();
+        t.w.Table->setCurrentIndex(1);
+        QCOMPARE(t.w.pages_apercu(), 1);
+        QVERIFY(!t.w.barre_pages->isVisibleTo(&t.w));
+    }
+
+    void invalid_catalogue_is_reported()
+    {
+        // A field of 100 000 characters ends the reading of a catalogue, as
+        // in the main lists, with the same message.
+        Window t;
+        listing_fixture::write(t.lib.home() + u"sauv/Long.bdlst"_s,
+                               QByteArray("Lune\t1.jpg*10*\\a.cbz/") + QByteArray(100000, 'x') +
+                                   QByteArray("\tSoleil\t2.jpg*10*\\b.cbz/"));
+        t.options.cd_only = true;
+        t.w.show();
+        QCOMPARE(t.messages, QStringList{u"Erreur: "_s + MessageTable().str_bdlist_invalide});
+        QVERIFY(t.w.texte().contains(u">Long &nbsp; </font>"_s));
     }
 
     void save_text_writes_the_file_only()
@@ -414,6 +504,32 @@ private slots:
         for (qsizetype i = 0; i < a.size(); ++i)
             if (!a[i].contains(u" - "_s) || !a[i].endsWith(u"<br><br>"_s))
                 QCOMPARE(a[i], b[i]);
+    }
+
+    void tool_takes_the_shipped_pictures()
+    {
+        // A home without img/ gets the program's pictures, as at its start,
+        // and so does the listing written from it.
+        Library l;
+        l.make_library();
+        listing_fixture::write(l.home() + u"mxzzuvariru.ini"_s,
+                               (u"[config]\nmxz=Maison?0?0?"_s + l.lib() + u"\n"_s).toUtf8());
+        QTemporaryDir out;
+        QProcess p;
+        p.start(QStringLiteral(MXZ_TOOL),
+                {u"listing"_s, u"--home"_s, l.home(), u"--html"_s, out.path() + u"/l.html"_s});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const auto content = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        for (const QString& n : images_listing()) {
+            const QByteArray shipped = content(QStringLiteral(MXZ_SOURCE_DIR "/data/img/") + n);
+            QVERIFY(!shipped.isEmpty());
+            QCOMPARE(content(out.path() + u"/img/"_s + n), shipped);
+            QCOMPARE(content(l.home() + u"img/"_s + n), shipped);
+        }
     }
 
     void listing_pictures_completed_when_missing()

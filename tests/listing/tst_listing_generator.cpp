@@ -6,6 +6,7 @@
 #include "platform/number_format.h"
 #include "listing/listing_generator.h"
 #include "listing/listing_sort.h"
+#include "platform/name_order.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -453,6 +454,82 @@ private slots:
             trier_lignes(fast);
             trier_lignes_selection(slow);
             QVERIFY2(fast == slow, qPrintable(lines.join(u'|')));
+        }
+    }
+
+    void lines_sort_by_the_first_line_no_later_line_precedes_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("sorted");
+        // "a.1" < "a+1" < "a,1" < "a.1": no smallest line; each round takes
+        // the first line that no later line precedes.
+        QTest::newRow("dot, plus, comma") << QStringList{u"A,1.cbz"_s, u"A.1.cbz"_s, u"A+1.cbz"_s}
+                                          << QStringList{u"A.1.cbz"_s, u"A+1.cbz"_s, u"A,1.cbz"_s};
+        QTest::newRow("same three, other order")
+            << QStringList{u"A+1.cbz"_s, u"A,1.cbz"_s, u"A.1.cbz"_s}
+            << QStringList{u"A,1.cbz"_s, u"A.1.cbz"_s, u"A+1.cbz"_s};
+        // "_" and "/" decide nothing between themselves: the earlier stays first.
+        QTest::newRow("underscore and slash") << QStringList{u"x/b"_s, u"x_a"_s, u"x_c"_s}
+                                              << QStringList{u"x/b"_s, u"x_a"_s, u"x_c"_s};
+        // An empty line precedes nothing and nothing precedes it.
+        QTest::newRow("empty line")
+            << QStringList{u"b"_s, u""_s, u"a"_s} << QStringList{u""_s, u"a"_s, u"b"_s};
+        QTest::newRow("plain names, case ignored")
+            << QStringList{u"Lune 10"_s, u"lune 02"_s, u"Lune 01"_s}
+            << QStringList{u"Lune 01"_s, u"lune 02"_s, u"Lune 10"_s};
+    }
+
+    void lines_sort_by_the_first_line_no_later_line_precedes()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, sorted);
+        QStringList fast = lines, slow = lines;
+        trier_lignes(fast);
+        trier_lignes_selection(slow);
+        QCOMPARE(fast, sorted);
+        QCOMPARE(slow, sorted);
+    }
+
+    void lines_sort_as_the_rule_reads()
+    {
+        // The rule written out as plainly as it reads, against both sorts,
+        // on mixes of the characters the name order treats apart.
+        const auto rule = [](QStringList left) {
+            const auto before = [](const QString& a, const QString& b) {
+                return inferieur(a.toLower(), b.toLower());
+            };
+            QStringList out;
+            while (!left.isEmpty()) {
+                qsizetype i = 0;
+                for (;; ++i) {
+                    bool preceded = false;
+                    for (qsizetype j = i + 1; j < left.size() && !preceded; ++j)
+                        preceded = before(left[j], left[i]);
+                    if (!preceded)
+                        break;
+                }
+                out << left.takeAt(i);
+            }
+            return out;
+        };
+        const QString alphabet = QStringLiteral("a._-+,/9");
+        QRandomGenerator rnd(19);
+        for (int round = 0; round < 600; ++round) {
+            QStringList lines;
+            const int n = 1 + int(rnd.bounded(round < 500 ? 9 : 60));
+            for (int i = 0; i < n; ++i) {
+                QString s;
+                const int len = 1 + int(rnd.bounded(3));
+                for (int k = 0; k < len; ++k)
+                    s += alphabet[int(rnd.bounded(alphabet.size()))];
+                lines << s;
+            }
+            const QStringList expected = rule(lines);
+            QStringList fast = lines, slow = lines;
+            trier_lignes(fast);
+            trier_lignes_selection(slow);
+            QVERIFY2(slow == expected, qPrintable(lines.join(u'|')));
+            QVERIFY2(fast == expected, qPrintable(lines.join(u'|')));
         }
     }
 
