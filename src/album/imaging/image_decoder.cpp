@@ -80,6 +80,33 @@ void raise_qt_allocation_limit()
     (void)done;
 }
 
+// The most pixels one byte of a file can stand for in a picture Qt reads,
+// rounded up: a header claiming more than its file could hold is forged (or
+// the picture all but missing), and is refused before the reader allocates
+// the picture and paints it whole.  0 where the format sets no bound.
+qint64 max_pixels_per_byte(const QByteArray& format)
+{
+    if (format == "bmp")
+        return 256; // an RLE run of two bytes paints 255 pixels; rows hold 8 a byte
+    if (format == "png")
+        return qint64(1) << 14; // deflate expands 1032 times, one-bit pixels 8 a byte
+    if (format == "gif")
+        return qint64(1) << 12; // LZW codes of at least 12 bits stand for 4096 pixels
+    if (format == "pbm" || format == "pgm" || format == "ppm")
+        return 8; // a byte holds at most 8 one-bit pixels
+    return 0;     // TIFF: fax coding writes a blank row in one bit
+}
+
+// Small pictures cost little whatever their file claims.
+constexpr qint64 kAlwaysPlausiblePixels = qint64(1) << 20;
+
+bool size_plausible(QSize size, qsizetype bytes, const QByteArray& format)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 ratio = max_pixels_per_byte(format);
+    return ratio == 0 || pixels <= kAlwaysPlausiblePixels || pixels / ratio <= qint64(bytes);
+}
+
 QImage read_with_qt(QByteArrayView data, const QByteArray& format)
 {
     raise_qt_allocation_limit();
@@ -89,7 +116,8 @@ QImage read_with_qt(QByteArrayView data, const QByteArray& format)
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    if (size.isValid() && !image_size_ok(size.width(), size.height()))
+    if (size.isValid() && (!image_size_ok(size.width(), size.height()) ||
+                           !size_plausible(size, data.size(), format)))
         return {};
     QImage img;
     if (!reader.read(&img))

@@ -15,4 +15,11 @@ inline bool image_size_ok(qint64 width, qint64 height)
            width * height <= kMaxImagePixels;
 }
 
+// Largest file a page can be and still decode: the largest picture stored
+// without compression at six bytes a pixel (16-bit RGB, the widest pixel the
+// Netpbm and TIFF readers bring down to a picture under the limit), with
+// 64 MiB more for headers, palettes and metadata.  An archive entry meant to
+// become one page (a cover) is not written beyond it.
+inline constexpr qint64 kMaxPageFileBytes = kMaxImagePixels * 6 + (qint64(64) << 20);
+
 } // namespace mxz

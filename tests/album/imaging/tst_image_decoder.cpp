@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace mxz;
@@ -59,6 +60,85 @@ int max_difference(const QImage& a, const QImage& b, int rows = -1)
                               std::abs(qBlue(p) - qBlue(q))});
         }
     return worst;
+}
+
+void put_le(QByteArray& b, int at, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+QByteArray png_chunk(const char* type, const QByteArray& body)
+{
+    QByteArray c(4, '\0');
+    qToBigEndian(quint32(body.size()), c.data());
+    const QByteArray typed = QByteArray(type) + body;
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : typed) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    QByteArray tail(4, '\0');
+    qToBigEndian(~crc, tail.data());
+    return c + typed + tail;
+}
+
+// Files of a few hundred bytes (a BMP of 182) whose headers claim a w x h
+// picture, one per format Qt reads; tagged "<extension> <what>".
+QList<std::pair<QByteArray, QByteArray>> forged_headers(int w, int h)
+{
+    QList<std::pair<QByteArray, QByteArray>> out;
+    for (const int bits : {24, 8}) {
+        // 24 bits a pixel uncompressed, or 8 bits RLE-coded with its palette.
+        const int palette = bits == 8 ? 1024 : 0;
+        QByteArray bmp = QByteArray(54 + palette, '\0') + QByteArray(128, '\x11');
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        put_le(bmp, 2, quint32(bmp.size()), 4);
+        put_le(bmp, 10, quint32(54 + palette), 4);
+        put_le(bmp, 14, 40, 4);
+        put_le(bmp, 18, quint32(w), 4);
+        put_le(bmp, 22, quint32(h), 4);
+        put_le(bmp, 26, 1, 2);
+        put_le(bmp, 28, quint32(bits), 2);
+        put_le(bmp, 30, bits == 8 ? 1 : 0, 4); // BI_RLE8 or BI_RGB
+        if (bits == 8)
+            for (int i = 0; i + 1 < 128; i += 2) {
+                bmp[54 + palette + i] = char(0xFF); // runs of 255 pixels
+                bmp[54 + palette + i + 1] = char(i / 2);
+            }
+        out.append({bits == 8 ? "bmp RLE8" : "bmp", bmp});
+    }
+
+    QByteArray ihdr(13, '\0');
+    qToBigEndian(quint32(w), ihdr.data());
+    qToBigEndian(quint32(h), ihdr.data() + 4);
+    ihdr[8] = 8; // bit depth
+    ihdr[9] = 2; // RGB
+    const QByteArray rows(4 * (3 * w + 1), '\0');
+    out.append({"png", QByteArray("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", ihdr) +
+                           png_chunk("IDAT", qCompress(rows, 9).mid(4)) + png_chunk("IEND", {})});
+
+    QByteArray gif("GIF89a");
+    gif += QByteArray(7, '\0');
+    put_le(gif, 6, quint32(w), 2);
+    put_le(gif, 8, quint32(h), 2);
+    gif[10] = char(0x80); // a global table of two colours
+    gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    QByteArray descriptor(10, '\0');
+    descriptor[0] = 0x2C;
+    put_le(descriptor, 5, quint32(w), 2);
+    put_le(descriptor, 7, quint32(h), 2);
+    // Code size 2; one sub-block holding a clear code and the end code.
+    gif += descriptor + QByteArray("\x02\x01\x2c\x00\x3b", 5);
+    out.append({"gif", gif});
+
+    out.append({"ppm", QByteArray("P6\n") + QByteArray::number(w) + ' ' + QByteArray::number(h) +
+                           "\n255\n" + QByteArray(100, '\x40')});
+    out.append({"pbm", QByteArray("P4\n") + QByteArray::number(w) + ' ' + QByteArray::number(h) +
+                           '\n' + QByteArray(100, '\x40')});
+    return out;
 }
 
 } // namespace
@@ -382,6 +462,13 @@ void TestImageDecoder::damaged_and_oversized_files_give_an_empty_picture_data()
     bmp[26] = 1;
     bmp[28] = 32;
     QTest::newRow("bmp wider than 65535") << "wide.bmp" << bmp;
+
+    // Headers within the pixel limit whose files are far too small for the
+    // picture they claim (16384 x 16384, a gigabyte once decoded): refused
+    // before any reader allocates the picture.
+    for (const auto& [tag, forged] : forged_headers(16384, 16384))
+        QTest::newRow(tag.constData()) << QString::fromLatin1("forged." + tag.split(' ').front())
+                                       << forged;
 }
 
 void TestImageDecoder::damaged_and_oversized_files_give_an_empty_picture()
@@ -441,26 +528,40 @@ void TestImageDecoder::large_pages_within_the_limit_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("grey");
-    QTest::newRow("5800 x 5800 png") << "big.png" << QSize(5800, 5800) << false;
-    QTest::newRow("grey A4 at 600 dpi, png") << "a4.png" << QSize(4960, 7016) << true;
-    QTest::newRow("grey A4 at 600 dpi, tiff") << "a4.tif" << QSize(4960, 7016) << true;
+    QTest::addColumn<int>("format");
+    QTest::newRow("5800 x 5800 png") << "big.png" << QSize(5800, 5800) << int(QImage::Format_RGB32);
+    QTest::newRow("grey A4 at 600 dpi, png")
+        << "a4.png" << QSize(4960, 7016) << int(QImage::Format_Grayscale8);
+    QTest::newRow("grey A4 at 600 dpi, tiff")
+        << "a4.tif" << QSize(4960, 7016) << int(QImage::Format_Grayscale8);
+    // The most pixels a byte of these formats can hold: a blank one-bit
+    // page must not be taken for a forged header.
+    QTest::newRow("blank one-bit png") << "blank.png" << QSize(16384, 2048)
+                                       << int(QImage::Format_Mono);
+    QTest::newRow("blank pbm") << "blank.pbm" << QSize(16384, 2048) << int(QImage::Format_Mono);
 }
 
 void TestImageDecoder::large_pages_within_the_limit()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
-    QFETCH(bool, grey);
-    QImage page(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    page.fill(grey ? QColor(90, 90, 90) : QColor(10, 120, 230));
+    QFETCH(int, format);
+    QImage page(size, QImage::Format(format));
+    QRgb colour = qRgb(10, 120, 230);
+    if (format == QImage::Format_Grayscale8)
+        colour = qRgb(90, 90, 90);
+    if (format == QImage::Format_Mono) {
+        page.fill(0);
+        colour = page.pixel(0, 0);
+    } else {
+        page.fill(QColor(colour));
+    }
     QVERIFY(page.save(path(name)));
     page = QImage();
     QImage img;
     QVERIFY(convertir_image_bmp(img, path(name)));
     QCOMPARE(img.size(), size);
-    QCOMPARE(img.pixel(size.width() - 1, size.height() - 1),
-             grey ? qRgb(90, 90, 90) : qRgb(10, 120, 230));
+    QCOMPARE(img.pixel(size.width() - 1, size.height() - 1), colour);
     QFile::remove(path(name));
 }
 
