@@ -28,6 +28,8 @@ ResultatExtraction AceEngine::extraire(const QString& path, const QString& desti
     if (!a.open(path) || !fs_mkpath(destination))
         return res;
     a.set_heartbeat([this] { battre(); });
+    if (limite_entree() >= 0)
+        a.set_size_limit(std::uint64_t(limite_entree()));
 
     // Turn folder patterns ("T1/*.*") into the entry paths they cover.
     const EntrySelection chosen(selection, Qt::CaseInsensitive);

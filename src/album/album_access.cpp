@@ -1,6 +1,7 @@
 #include "album/album_access.h"
 
 #include "album/imaging/image_ext.h"
+#include "album/imaging/image_limits.h"
 #include "album/archive_engines.h"
 #include "album/mac_metadata.h"
 #include "album/pdf_pages.h"
@@ -26,7 +27,8 @@ QString file_name(const QString& entry)
 
 AlbumAccess::AlbumAccess(QString rep_travail)
     : rep_travail_(folder_path(rep_travail)), zip_(creer_moteur(AlbumKind::Zip)),
-      rar_(creer_moteur(AlbumKind::Rar)), ace_(creer_moteur(AlbumKind::Ace))
+      rar_(creer_moteur(AlbumKind::Rar)), ace_(creer_moteur(AlbumKind::Ace)),
+      taille_max_page_(kMaxPageFileBytes)
 {
 }
 
@@ -129,13 +131,16 @@ QString AlbumAccess::uncompress_file(const QString& archive, const QString& entr
         effacer_dir(rep_travail_);
     switch (kind_from_name_exact(archive)) {
     case AlbumKind::Zip: {
+        const LimiteEntree page(*zip_, taille_max_page_);
         zip_->extraire(archive, rep_travail_, {entry});
         const QString path = rep_travail_ + file_name(entry);
         return fs_is_file(path) ? path : QStringLiteral("0");
     }
-    case AlbumKind::Rar:
+    case AlbumKind::Rar: {
+        const LimiteEntree page(*rar_, taille_max_page_);
         rar_->extraire(archive, rep_travail_, {entry});
         return premiere_image(rep_travail_);
+    }
     case AlbumKind::Ace:
         if (!ace_) {
             avertir(messages_.dll_introuvable, messages_.erreur_minuscule);
@@ -145,7 +150,10 @@ QString AlbumAccess::uncompress_file(const QString& archive, const QString& entr
             avertir(messages_.fichier_introuvable, archive);
             return QStringLiteral("0");
         }
-        ace_->extraire(archive, rep_travail_, {entry});
+        {
+            const LimiteEntree page(*ace_, taille_max_page_);
+            ace_->extraire(archive, rep_travail_, {entry});
+        }
         return premiere_image(rep_travail_);
     default:
         return QStringLiteral("0");

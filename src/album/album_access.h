@@ -2,6 +2,8 @@
 #include "album/album_kind.h"
 #include "album/archive_engine.h"
 
+#include <cstdint>
+
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +60,12 @@ public:
     // work folder already holds.
     void set_scan_cd(bool on) { scan_cd_ = on; }
 
+    // Largest entry written when one page alone is extracted (a cover): a
+    // longer one cannot be a picture the decoders accept, and a small
+    // archive could otherwise fill the disk for it.
+    std::int64_t taille_max_page() const { return taille_max_page_; }
+    void set_taille_max_page(std::int64_t octets) { taille_max_page_ = octets; }
+
     ArchiveEngine& moteur_zip() { return *zip_; }
     ArchiveEngine& moteur_rar() { return *rar_; }
     ArchiveEngine* moteur_ace() { return ace_.get(); }
@@ -107,6 +115,7 @@ private:
     MessagesAlbum messages_;
     QStringList trouves_;
     bool scan_cd_ = false;
+    std::int64_t taille_max_page_;
 };
 
 } // namespace mxz

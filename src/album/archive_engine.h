@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 namespace mxz {
@@ -24,6 +25,9 @@ struct ResultatExtraction
     // Entries left out because they are password-protected.
     QStringList chiffrees;
     int entrees_en_echec = 0;  // entries that were wanted but left no file
+    // Wanted entries named as pictures, and how many of them were written.
+    int pages_trouvees = 0;
+    int pages_ecrites = 0;
     bool disque_plein = false; // stopped: no room left for the next entry
     QString erreur;            // why it stopped, when it stopped early
 };
@@ -51,6 +55,11 @@ public:
     bool occupe() const { return occupe_; }
     void set_battement(std::function<void()> fn) { battement_ = std::move(fn); }
 
+    // Largest entry the next extractions write, in bytes: a longer entry is
+    // stopped there and leaves no file.  < 0: no limit (the default).
+    virtual void set_limite_entree(std::int64_t octets) { limite_entree_ = octets; }
+    std::int64_t limite_entree() const { return limite_entree_; }
+
 protected:
     // Marks the engine busy for the lifetime of the guard.
     class Occupation
@@ -74,6 +83,24 @@ protected:
 private:
     bool occupe_ = false;
     std::function<void()> battement_;
+    std::int64_t limite_entree_ = -1;
+};
+
+// Sets an engine's entry limit for the lifetime of the guard.
+class LimiteEntree
+{
+public:
+    LimiteEntree(ArchiveEngine& e, std::int64_t octets) : e_(e), avant_(e.limite_entree())
+    {
+        e_.set_limite_entree(octets);
+    }
+    ~LimiteEntree() { e_.set_limite_entree(avant_); }
+    LimiteEntree(const LimiteEntree&) = delete;
+    LimiteEntree& operator=(const LimiteEntree&) = delete;
+
+private:
+    ArchiveEngine& e_;
+    std::int64_t avant_;
 };
 
 } // namespace mxz

@@ -36,6 +36,9 @@ QString couv_archive(AlbumAccess& access, ArchiveEngine* engine, const QString& 
     if (chosen < 0)
         return QStringLiteral("0");
     effacer_dir(work);
+    // One page is wanted: an entry longer than any page could be is not
+    // written out whole.
+    const LimiteEntree page(*engine, access.taille_max_page());
     engine->extraire(archive, work, {entries[chosen]});
     return premiere_image(work);
 }

@@ -167,6 +167,11 @@ bool EntryWriter::begin(const QString& relative, std::int64_t declared_size)
     if (disk_full_)
         return fail(Failure::DiskFull,
                     QStringLiteral("%1: the disk of %2 is full").arg(relative, destination_));
+    if (limit_ >= 0 && declared_size > limit_)
+        return fail(Failure::OverLimit, QStringLiteral("%1: %2 bytes, more than the %3 allowed")
+                                           .arg(relative)
+                                           .arg(declared_size)
+                                           .arg(limit_));
     if (declared_size > 0 && !room_for(declared_size))
         return false;
 
@@ -211,6 +216,11 @@ bool EntryWriter::write(const void* data, std::size_t size)
                     QStringLiteral("%1: more data than the %2 bytes the entry declares")
                         .arg(entry_)
                         .arg(declared_));
+    }
+    if (limit_ >= 0 && n > limit_ - written_) {
+        abandon();
+        return fail(Failure::OverLimit,
+                    QStringLiteral("%1: more than the %2 bytes allowed").arg(entry_).arg(limit_));
     }
     if (written_ + n > next_check_) {
         // The declared size was found to fit at the start; past it (or

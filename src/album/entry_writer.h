@@ -41,6 +41,7 @@ public:
         WriteFailed,  // writing or closing failed
         DiskFull,     // no room left (with the reserve kept free)
         TooLarge,     // more data than the entry declares
+        OverLimit,    // longer than the entry limit
         Truncated,    // less data than the entry declares
     };
 
@@ -52,6 +53,11 @@ public:
 
     // False when the destination could not be created or opened.
     bool is_open() const { return root_fd_ >= 0; }
+
+    // Entries longer than `bytes` are refused (OverLimit): one that declares
+    // more is not begun, one of unknown length is dropped as its data
+    // passes the limit.  < 0: no limit (the default).
+    void set_entry_limit(std::int64_t bytes) { limit_ = bytes; }
 
     // A folder entry ("/" separated, made safe as above).
     bool make_folder(const QString& relative);
@@ -98,6 +104,7 @@ private:
     QByteArray final_name_;
     QString entry_;
     std::int64_t declared_ = -1;
+    std::int64_t limit_ = -1;
     std::int64_t written_ = 0;
     std::int64_t next_check_ = 0;
     unsigned temp_counter_ = 0;

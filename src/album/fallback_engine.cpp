@@ -11,6 +11,13 @@ FallbackEngine::FallbackEngine(LibarchiveEngine::Famille famille)
     second_.set_battement([this] { battre(); });
 }
 
+void FallbackEngine::set_limite_entree(std::int64_t octets)
+{
+    ArchiveEngine::set_limite_entree(octets);
+    premier_.set_limite_entree(octets);
+    second_.set_limite_entree(octets);
+}
+
 QStringList FallbackEngine::lister(const QString& archive)
 {
     LibarchiveEngine::Liste first = premier_.lister_detail(archive);
@@ -25,7 +32,13 @@ ResultatExtraction FallbackEngine::extraire(const QString& archive, const QStrin
 {
     Occupation busy(*this);
     ResultatExtraction first = premier_.extraire(archive, destination, selection);
-    if (first.ok || !first.secours || !UnarrEngine::sait_lire(archive))
+    // Also read again when libarchive wrote none of the pages it listed
+    // (entries it took for links, say): libunarr has no notion of types.
+    const bool no_page =
+        first.pages_trouvees > 0 && first.pages_ecrites == 0 && !first.disque_plein;
+    if ((first.ok || !first.secours) && !no_page)
+        return first;
+    if (!UnarrEngine::sait_lire(archive))
         return first;
     ResultatExtraction second = second_.extraire(archive, destination, selection);
     if (!second.ok && second.fichiers_ecrits == 0)

@@ -17,6 +17,7 @@ public:
     QStringList lister(const QString& archive) override;
     ResultatExtraction extraire(const QString& archive, const QString& destination,
                                 const QStringList& selection) override;
+    void set_limite_entree(std::int64_t octets) override;
 
 private:
     LibarchiveEngine premier_;

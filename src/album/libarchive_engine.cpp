@@ -2,6 +2,7 @@
 
 #include "album/entry_selection.h"
 #include "album/entry_writer.h"
+#include "album/imaging/image_ext.h"
 #include "album/mac_metadata.h"
 #include "album/rar_headers.h"
 #include "album/rar_volumes.h"
@@ -292,6 +293,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
     if (!a)
         return res;
     EntryWriter out(destination);
+    out.set_entry_limit(limite_entree());
     if (!out.is_open())
         return res;
     res.ok = true;
@@ -331,8 +333,20 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
                 out.make_folder(name);
             continue;
         }
-        // Links and special files are never created.
-        if (type != AE_IFREG || archive_entry_hardlink(e) || archive_entry_symlink(e))
+        const std::int64_t declared = archive_entry_size_is_set(e) ? archive_entry_size(e) : -1;
+        // Some packers store Unix modes without a file type, or Windows
+        // attributes under a Unix host: whatever type the mode bits give,
+        // an entry with data is read as a file (modes are never applied).
+        // Without data it may be a folder: left out, so that it cannot
+        // block the folder its pages need.  Links are never created.
+        const bool link =
+            type == AE_IFLNK || archive_entry_hardlink(e) || archive_entry_symlink(e);
+        if (!link && type != AE_IFREG && declared == 0)
+            continue;
+        const bool page = is_image_name(name);
+        if (page)
+            ++res.pages_trouvees;
+        if (link)
             continue;
         if (archive_entry_is_encrypted(e)) {
             entry_failed();
@@ -343,9 +357,10 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
         QString rel = EntryWriter::safe_relative_path(name);
         if (!keep_folders)
             rel = rel.mid(rel.lastIndexOf(u'/') + 1);
-        const std::int64_t declared = archive_entry_size_is_set(e) ? archive_entry_size(e) : -1;
         if (rel.isEmpty() || !out.begin(rel, declared)) {
             entry_failed();
+            if (page && out.failure() == EntryWriter::Failure::OverLimit)
+                --res.pages_trouvees; // no other reading would write it
             if (out.disk_full())
                 break;
             continue;
@@ -353,10 +368,14 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
         const Copy c = copy_data(a.get(), out);
         if (c == Copy::Ok && out.commit()) {
             ++res.fichiers_ecrits;
+            if (page)
+                ++res.pages_ecrites;
         } else {
             // A damaged, oversized or unwritable entry leaves no file behind.
             out.abandon();
             entry_failed();
+            if (page && out.failure() == EntryWriter::Failure::OverLimit)
+                --res.pages_trouvees;
             if (c == Copy::Fatal || c == Copy::ReadFailed)
                 res.secours = true;
             if (out.disk_full())

@@ -188,6 +188,7 @@ ResultatExtraction UnarrEngine::extraire(const QString& path, const QString& des
     if (!Ouverture(files.front(), format))
         return res;
     EntryWriter out(destination);
+    out.set_entry_limit(limite_entree());
     if (!out.is_open())
         return res;
     res.ok = true;

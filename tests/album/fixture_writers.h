@@ -14,6 +14,9 @@ struct Entry
     QString name;
     QByteArray data;
     bool folder = false;
+    // RAR only: >= 0 marks the entry as written on Unix with these
+    // attributes (mode bits), in place of Windows attributes.
+    int unix_mode = -1;
 };
 
 // Every file below a folder, hidden ones included, relative and sorted.

@@ -75,7 +75,8 @@ void put32(QByteArray& b, quint32 v)
 
 // A stored zip whose names are written as given, with or without the UTF-8
 // flag (bit 11), as old and new tools write them.
-QByteArray raw_zip(const QList<QPair<QByteArray, bool>>& names, const QByteArray& data)
+QByteArray raw_zip(const QList<QPair<QByteArray, bool>>& names, const QByteArray& data,
+                   quint32 unix_mode = 0)
 {
     QByteArray out, central;
     const quint32 crc = [&] {
@@ -102,7 +103,7 @@ QByteArray raw_zip(const QList<QPair<QByteArray, bool>>& names, const QByteArray
         put16(out, 0);
         out += name + data;
         put32(central, 0x02014b50);
-        put16(central, 20);
+        put16(central, unix_mode ? 0x0314 : 20); // made by: Unix or DOS
         put16(central, 20);
         put16(central, flags);
         put16(central, 0);
@@ -113,7 +114,7 @@ QByteArray raw_zip(const QList<QPair<QByteArray, bool>>& names, const QByteArray
         put16(central, quint32(name.size()));
         put32(central, 0); // extra and comment lengths
         put32(central, 0); // disk, internal attributes
-        put32(central, 0); // external attributes
+        put32(central, unix_mode << 16); // external attributes
         put32(central, offset);
         central += name;
     }
@@ -183,6 +184,9 @@ private slots:
     void rar5_solid_encrypted_lists_every_entry();
     void zip_names_without_utf8_flag();
     void mac_metadata_is_no_page();
+    void pages_are_read_whatever_their_mode_bits_data();
+    void pages_are_read_whatever_their_mode_bits();
+    void rar3_table_switch_is_never_a_wrong_page();
     void pack_locator_with_a_bar();
     void ace_failures_are_reported();
 };
@@ -547,6 +551,83 @@ void TestArchiveReading::zip_names_without_utf8_flag()
     const QString out = tmp.filePath("w");
     QCOMPARE(second.extraire(zip, out, {QString::fromUtf8("äté/05.jpg")}).fichiers_ecrits, 1);
     QCOMPARE(fixtures::tree(out), QStringList{QString::fromUtf8("05.jpg")});
+}
+
+void TestArchiveReading::pages_are_read_whatever_their_mode_bits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("pages");
+    // Unix host, attributes without a file type: Windows attribute bits
+    // (0x10 folder, 0x20 archive) or permissions alone.  libarchive gives
+    // them no type; they are files (or, without data, folders) all the same.
+    QTest::newRow("rar, typeless Unix modes")
+        << "typeless.cbr" << QStringList{"T1/01.jpg", "T1/02.jpg", "T1/info.nfo"};
+    // Link bits on pages with picture data: libarchive takes them for links
+    // and writes nothing, so the album is read again with libunarr.
+    QTest::newRow("zip, link bits on every page") << "links.cbz" << QStringList{"01.jpg", "02.jpg"};
+}
+
+void TestArchiveReading::pages_are_read_whatever_their_mode_bits()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, pages);
+    QTemporaryDir tmp;
+    const QString album = tmp.filePath(name);
+    const QByteArray jpeg = fixtures::jpeg(16, 24, Qt::red);
+    if (name.endsWith(u".cbr")) {
+        Entry folder{"T1", {}, true, 0x10};
+        const QStringList paths = fixtures::write_stored_rar(
+            tmp.filePath("typeless"),
+            {folder, {"T1/01.jpg", jpeg, false, 0644}, {"T1/02.jpg", jpeg, false, 0x20},
+             {"T1/info.nfo", "notes", false, 0444}},
+            fixtures::RarNaming::Single);
+        QVERIFY(!paths.isEmpty() && QFile::rename(paths.front(), album));
+    } else {
+        QVERIFY(write_file(album, raw_zip({{"01.jpg", false}, {"02.jpg", false}}, jpeg, 0120644)));
+    }
+
+    AlbumAccess access(tmp.filePath("work/"));
+    QList<Message> messages;
+    access.set_avertir([&](const QString& t, const QString& c) { messages.append({t, c}); });
+    const AlbumExtrait all = access.extraire_album(album, QString());
+    QCOMPARE(fixtures::tree(access.rep_travail()), pages);
+    QCOMPARE(md5_of(access.rep_travail() + pages.front()), md5(jpeg));
+    QCOMPARE(all.fichiers.size(), pages.size());
+    QVERIFY(messages.isEmpty());
+    // The cover alone too.
+    QCOMPARE(Jaquette_fichier(access, album), access.rep_travail() + pages.front());
+}
+
+// A RAR 3 stream that starts a new Huffman table while a low-distance
+// repeat is pending (libarchive's test file, see fixtures/README.md).  The
+// Debian libarchive and libunarr decode it wrongly; whatever the engines
+// make of it, the album never shows a wrong page: the entry is written with
+// its true content or not at all, and the failure is reported.
+void TestArchiveReading::rar3_table_switch_is_never_a_wrong_page()
+{
+    QByteArray expected;
+    for (int i = 0; i < 0x28; ++i)
+        expected += char(i);
+    expected += QByteArray::fromHex("020304050607"
+                                    "0d0e0f28292a2b2c2d2e2f30313233343536");
+    QCOMPARE(expected.size(), 64);
+    QTemporaryDir tmp;
+    const QString album = tmp.filePath("lowdist.cbr");
+    QVERIFY(QFile::copy(sample("rar3_lowdist_reset.rar"), album));
+    AlbumAccess access(tmp.filePath("work/"));
+    QList<Message> messages;
+    access.set_avertir([&](const QString& t, const QString& c) { messages.append({t, c}); });
+    QCOMPARE(access.moteur_rar().lister(album), QStringList{"lowdist-reset.bin"});
+    access.extraire_album(album, QString());
+    const QStringList written = fixtures::tree(access.rep_travail());
+    if (written.isEmpty()) {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.front().text.startsWith(album));
+    } else {
+        QCOMPARE(written, QStringList{"lowdist-reset.bin"});
+        QCOMPARE(read_all(access.rep_travail() + written.front()), expected);
+        QVERIFY(messages.isEmpty());
+    }
 }
 
 void TestArchiveReading::mac_metadata_is_no_page()

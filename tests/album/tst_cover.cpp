@@ -123,6 +123,50 @@ private slots:
         QVERIFY(!QImage(cover).isNull());
     }
 
+    // The cover needs one page: an entry longer than a page can be (a zip
+    // bomb's) is stopped at that size and leaves nothing, and covers up to
+    // that size come out whole.  Here the size is lowered to 64 KiB so that
+    // the bomb stays small.
+    void cover_extraction_stops_at_the_largest_page_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("zip") << "bomb.cbz";
+        QTest::newRow("rar") << "bomb.cbr";
+        QTest::newRow("pack member") << ">bomb.cbz|01.jpg";
+    }
+    void cover_extraction_stops_at_the_largest_page()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString work = dir.filePath("tmp/");
+        QDir().mkpath(work);
+        AlbumAccess access(work);
+        access.set_taille_max_page(64 << 10);
+        const QByteArray bomb(4 << 20, '\0');
+        const QByteArray page = fixtures::jpeg(40, 60, Qt::green);
+        const bool pack = name.startsWith(u'>');
+        const QString file = dir.filePath(pack ? name.mid(1, name.indexOf(u'|') - 1) : name);
+        if (file.endsWith(u".cbz")) {
+            QVERIFY(fixtures::write_zip(file, {Entry{"01.jpg", bomb}, Entry{"02.jpg", page}},
+                                        fixtures::ZipMethod::Deflate));
+            QVERIFY(QFileInfo(file).size() < (64 << 10));
+        } else {
+            const QStringList v = fixtures::write_stored_rar(
+                dir.filePath("bomb"), {Entry{"01.jpg", bomb}, Entry{"02.jpg", page}},
+                fixtures::RarNaming::Single);
+            QVERIFY(!v.isEmpty() && QFile::rename(v.front(), file));
+        }
+        const QString locator = pack ? u'>' + file + name.mid(name.indexOf(u'|')) : file;
+        QCOMPARE(Jaquette_fichier(access, locator), QStringLiteral("0"));
+        QCOMPARE(fixtures::tree(work), QStringList{});
+
+        // Within the size, the cover comes out as before.
+        access.set_taille_max_page(8 << 20);
+        const QString cover = Jaquette_fichier(access, locator);
+        QCOMPARE(cover, work + "01.jpg");
+        QCOMPARE(QFileInfo(cover).size(), qint64(bomb.size()));
+    }
+
     void pdf_cover_is_the_first_picture_of_page_one()
     {
         QTemporaryDir dir;

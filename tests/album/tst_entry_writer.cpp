@@ -33,6 +33,8 @@ private slots:
     void safe_names();
     void links_in_the_destination_are_not_followed();
     void a_full_disk_stops_the_writer();
+    void entry_limit_data();
+    void entry_limit();
 };
 
 void TestEntryWriter::whole_entries_only_data()
@@ -189,6 +191,45 @@ void TestEntryWriter::a_full_disk_stops_the_writer()
     // Once full, the writer takes nothing more, however small.
     QVERIFY(!stream.begin("01.jpg", 1));
     QCOMPARE(stream.failure(), EntryWriter::Failure::DiskFull);
+}
+
+void TestEntryWriter::entry_limit_data()
+{
+    QTest::addColumn<qint64>("declared");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("at the limit") << qint64(4096) << 4096 << true;
+    QTest::newRow("size unknown, at the limit") << qint64(-1) << 4096 << true;
+    QTest::newRow("declared over the limit") << qint64(4097) << 4097 << false;
+    // A zip bomb's entry: no size given, data without end.
+    QTest::newRow("size unknown, data over the limit") << qint64(-1) << (1 << 20) << false;
+}
+
+void TestEntryWriter::entry_limit()
+{
+    QFETCH(qint64, declared);
+    QFETCH(int, size);
+    QFETCH(bool, kept);
+    QTemporaryDir tmp;
+    const QString dest = tmp.filePath("w");
+    EntryWriter out(dest);
+    out.set_entry_limit(4096);
+    const QByteArray chunk(1000, 'x');
+    bool ok = out.begin("01.jpg", declared);
+    qint64 offered = 0;
+    for (int left = size; ok && left > 0; left -= chunk.size()) {
+        const int n = std::min<int>(left, int(chunk.size()));
+        ok = out.write(chunk.constData(), size_t(n));
+        offered += n;
+    }
+    ok = ok && out.commit();
+    QCOMPARE(ok, kept);
+    QVERIFY(offered <= 4096 + chunk.size()); // stopped at the limit, not at the end
+    QCOMPARE(fixtures::tree(dest), kept ? QStringList{"01.jpg"} : QStringList{});
+    if (!kept)
+        QCOMPARE(int(out.failure()), int(EntryWriter::Failure::OverLimit));
+    // Smaller entries after it are written.
+    QVERIFY(out.begin("02.jpg", -1) && out.write("ok", 2) && out.commit());
 }
 
 QTEST_GUILESS_MAIN(TestEntryWriter)
