@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,24 +38,33 @@ void ensure_poppler()
     (void)ready;
 }
 
-// A page with no picture of its own, rendered like a screen would show it.
+// A page with no picture of its own, rendered like a screen would show it:
+// at 72 dpi, reduced to fit `box` when it is larger (an empty box: no
+// reduction).
 bool render_page(PDFDoc& doc, int page, const std::string& name,
-                 const PdfImageDumpDevice::RoomCheck& room, bool& failed)
+                 const PdfImageDumpDevice::RoomCheck& room, bool& failed, QSize box)
 {
-    constexpr double kDpi = 72.0;
     double w = std::ceil(doc.getPageCropWidth(page));
     double h = std::ceil(doc.getPageCropHeight(page));
     if (doc.getPageRotate(page) % 180 != 0)
         std::swap(w, h);
+    if (!(w > 0 && h > 0))
+        return false;
+    double scale = 1.0;
+    if (!box.isEmpty())
+        scale = std::min({1.0, box.width() / w, box.height() / h});
+    const double dpi = 72.0 * scale;
+    w = std::ceil(w * scale);
+    h = std::ceil(h * scale);
     // Checked before drawing: the drawing itself would take the memory.
-    if (!(w > 0 && h > 0 && w <= double(kMaxImageSide) && h <= double(kMaxImageSide) &&
+    if (!(w <= double(kMaxImageSide) && h <= double(kMaxImageSide) &&
           w * h <= double(kMaxImagePixels)))
         return false;
     SplashColor paper;
     paper[0] = paper[1] = paper[2] = 0xff;
     SplashOutputDev dev(splashModeRGB8, 4, false, paper);
     dev.startDoc(&doc);
-    doc.displayPage(&dev, page, kDpi, kDpi, 0, false, true, false);
+    doc.displayPage(&dev, page, dpi, dpi, 0, false, true, false);
     SplashBitmap* bitmap = dev.getBitmap();
     if (!bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0 ||
         !image_size_ok(bitmap->getWidth(), bitmap->getHeight()))
@@ -114,7 +124,7 @@ int PdfDocument::pages() const
     return doc_->pdf ? doc_->pdf->getNumPages() : 0;
 }
 
-PdfDump PdfDocument::dump_page(int page, const QString& root)
+PdfDump PdfDocument::dump_page(int page, const QString& root, QSize render_box)
 {
     PdfDump res;
     const int n = pages();
@@ -132,9 +142,11 @@ PdfDump PdfDocument::dump_page(int page, const QString& root)
     for (const std::string& f : dev.files())
         res.fichiers << path_from_fs(QByteArray::fromStdString(f));
     res.echec_ecriture = dev.failed();
-    if (res.fichiers.isEmpty() && !res.echec_ecriture) {
+    // A page whose pictures were all left out is not drawn instead: the
+    // drawing would decode them whole.
+    if (res.fichiers.isEmpty() && !res.echec_ecriture && !dev.refused()) {
         const std::string name = root8 + "-000.ppm";
-        if (render_page(*doc_->pdf, page, name, room, res.echec_ecriture))
+        if (render_page(*doc_->pdf, page, name, room, res.echec_ecriture, render_box))
             res.fichiers << path_from_fs(QByteArray::fromStdString(name));
     }
     return res;

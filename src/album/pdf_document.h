@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +32,11 @@ public:
 
     // Writes the pictures of one page (1-based, clamped to the document) as
     // root + "-NNN.jpg|.ppm|.pbm".  A page that draws no picture (text,
-    // vector art) is rendered at 72 dpi instead and written as
-    // root + "-000.ppm", unless that picture would be over the size limit.
-    PdfDump dump_page(int page, const QString& root);
+    // vector art) is rendered at 72 dpi instead, reduced to fit
+    // `render_box` when that is not empty, and written as root +
+    // "-000.ppm", unless that picture would be over the size limit.  A page
+    // whose pictures were left out (see PdfImageDumpDevice) is not rendered.
+    PdfDump dump_page(int page, const QString& root, QSize render_box = {});
 
 private:
     struct Doc;

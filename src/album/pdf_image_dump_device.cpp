@@ -58,6 +58,14 @@ void PdfImageDumpDevice::finish_file(std::FILE* f, const std::string& name, bool
     failed_ = true;
 }
 
+void PdfImageDumpDevice::drop_file(std::FILE* f, const std::string& name)
+{
+    std::fclose(f);
+    std::remove(name.c_str());
+    --counter_;
+    refused_ = true;
+}
+
 void PdfImageDumpDevice::write_jpeg(Stream* str)
 {
     // The stream below the DCT filter holds the JPEG file as stored.
@@ -81,11 +89,11 @@ void PdfImageDumpDevice::write_jpeg(Stream* str)
         data.insert(data.end(), buf, buf + n);
     }
     raw->close();
-    if (too_long)
-        return;
     const QByteArrayView view(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-    if (!jpeg_decodable(view))
+    if (too_long || !jpeg_decodable(view)) {
+        refused_ = true;
         return;
+    }
     std::string name;
     std::FILE* f = start_file(".jpg", static_cast<long long>(data.size()), name);
     if (!f)
@@ -106,8 +114,17 @@ void PdfImageDumpDevice::write_bits(Stream* str, int width, int height, bool one
     bool ok = std::fwrite(header, 1, size_t(header_len), f) == size_t(header_len);
     std::vector<unsigned char> row(size_t(row_bytes), 0);
     str->reset();
+    bool ended = false;
     for (int y = 0; y < height && ok; ++y) {
-        const int got = str->doGetChars(row_bytes, row.data());
+        const int got = ended ? 0 : str->doGetChars(row_bytes, row.data());
+        if (!ended && got < row_bytes) {
+            ended = true;
+            if (!short_data_kept(y + (got > 0 ? 1 : 0), height)) {
+                str->close();
+                drop_file(f, name);
+                return;
+            }
+        }
         for (int i = std::max(got, 0); i < row_bytes; ++i)
             row[size_t(i)] = 0;
         if (!one_is_black)
@@ -133,8 +150,17 @@ void PdfImageDumpDevice::write_rgb(Stream* str, int width, int height, GfxImageC
     img.reset();
     std::vector<unsigned char> out(size_t(width) * 3);
     const int comps = colorMap->getNumPixelComps();
+    bool ended = false;
     for (int y = 0; y < height && ok; ++y) {
-        const unsigned char* line = img.getLine();
+        if (!ended && str->lookChar() == EOF) {
+            ended = true;
+            if (!short_data_kept(y, height)) {
+                img.close();
+                drop_file(f, name);
+                return;
+            }
+        }
+        const unsigned char* line = ended ? nullptr : img.getLine();
         if (!line) {
             std::fill(out.begin(), out.end(), 0);
         } else {
@@ -157,6 +183,8 @@ void PdfImageDumpDevice::drawImageMask(GfxState* state, Object* ref, Stream* str
 {
     // The same bounds the picture decoders enforce: anything larger could
     // not be shown anyway, and a hostile page could ask for terabytes.
+    if (!image_size_ok(width, height))
+        refused_ = true;
     if (!image_size_ok(width, height) || !first_time(ref)) {
         // The base device reads inline data through, so the page parses on.
         OutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
@@ -170,6 +198,8 @@ void PdfImageDumpDevice::drawImage(GfxState* state, Object* ref, Stream* str, in
                                    GfxImageColorMap* colorMap, bool interpolate,
                                    const int* maskColors, bool inlineImg)
 {
+    if (!image_size_ok(width, height))
+        refused_ = true;
     if (!colorMap || !colorMap->isOk() || !image_size_ok(width, height) || !first_time(ref)) {
         OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors,
                              inlineImg);

@@ -14,8 +14,10 @@ namespace mxz {
 // counting from 000: JPEG-coded grey or colour pictures are copied byte for
 // byte (".jpg"), one-bit pictures and masks become ".pbm", everything else
 // ".ppm".  Pictures the viewer would refuse to decode (too large, or a JPEG
-// whose data cannot hold its size) are left out, and a picture drawn again
-// on the same page is written once.
+// whose data cannot hold its size) are left out, and so is a picture whose
+// data stops before half its rows (the missing rows of a shorter loss are
+// written blank): a few bytes never become a file of their claimed size.  A
+// picture drawn again on the same page is written once.
 //
 // `room` is asked before each file with its size in bytes; when it says no,
 // or a write fails, the file is removed and nothing more is written.
@@ -58,6 +60,8 @@ public:
     const std::vector<std::string>& files() const { return files_; }
     // A picture did not fit on the disk or could not be written.
     bool failed() const { return failed_; }
+    // A picture of the page was left out as one the viewer cannot show.
+    bool refused() const { return refused_; }
 
 private:
     // False when this picture was already written, or writing has stopped.
@@ -67,6 +71,11 @@ private:
     std::FILE* start_file(const char* extension, long long bytes, std::string& name);
     // Closes the file and keeps it when every write succeeded.
     void finish_file(std::FILE* f, const std::string& name, bool ok);
+    // Closes and removes a picture left out; its number goes to the next.
+    void drop_file(std::FILE* f, const std::string& name);
+    // Whether a picture whose data ended after `rows_read` of `height` rows
+    // is kept (the rest written blank): when no more is missing than read.
+    static bool short_data_kept(int rows_read, int height) { return height - rows_read <= rows_read; }
     void write_jpeg(Stream* str);
     void write_bits(Stream* str, int width, int height, bool one_is_black);
     void write_rgb(Stream* str, int width, int height, GfxImageColorMap* colorMap);
@@ -75,6 +84,7 @@ private:
     RoomCheck room_;
     int counter_ = 0;
     bool failed_ = false;
+    bool refused_ = false;
     std::set<std::pair<int, int>> seen_;
     std::vector<std::string> files_;
 };

@@ -4,6 +4,11 @@
 #include "album/work_folder.h"
 #include "platform/fs_path.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace mxz {
 
 QStringList pages_pdf(const QString& pdf)
@@ -23,13 +28,25 @@ QStringList dump_page_pdf(const QString& pdf, int page, const QString& root)
     return doc.dump_page(page, root).fichiers;
 }
 
+QSize boite_rendu_ecran()
+{
+    constexpr int kLeast = 2048;
+    int side = kLeast;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        for (const QScreen* s : QGuiApplication::screens()) {
+            const QSize px = s->size() * s->devicePixelRatio();
+            side = std::max({side, px.width(), px.height()});
+        }
+    return QSize(side, side);
+}
+
 QString extraire_page_pdf(int index, const QString& pdf, const QString& work_folder,
                           bool* disque_plein)
 {
     effacer_dir(work_folder);
     fs_mkpath(work_folder);
     PdfDocument doc(pdf);
-    const PdfDump dump = doc.dump_page(index + 1, work_folder);
+    const PdfDump dump = doc.dump_page(index + 1, work_folder, boite_rendu_ecran());
     if (disque_plein)
         *disque_plein = dump.echec_ecriture;
     return dump.fichiers.isEmpty() ? QStringLiteral("0") : dump.fichiers.front();

@@ -142,6 +142,8 @@ private slots:
     void pictures_that_cannot_show_are_not_written();
     void a_failed_write_leaves_no_picture();
     void every_page_through_one_document();
+    void large_pages_render_to_fit_data();
+    void large_pages_render_to_fit();
 };
 
 void TestPdfPages::jpeg_pages_are_copied_unchanged()
@@ -288,6 +290,33 @@ void TestPdfPages::pictures_that_cannot_show_are_not_written_data()
         QTest::newRow("empty page too large to render")
             << w.file({{}}, QSize(70000, 70000)) << QStringList{};
     }
+    // A picture's data that stops early: the missing rows of a short loss
+    // are written blank, but a few rows never become a file of the
+    // picture's full size (48 MB here).
+    const auto rows = [](int w, int h) {
+        return qCompress(rgb_samples(w, h, qRgb(200, 10, 10)), 9).mid(4);
+    };
+    {
+        PdfWriter w;
+        const int cut = w.image(4000, 4000, rows(4000, 10), "/FlateDecode");
+        QTest::newRow("data stops after 10 of 4000 rows")
+            << w.file({{cut, w.image(2, 2, small)}}) << QStringList{"-000.ppm"};
+    }
+    {
+        PdfWriter w;
+        const int cut = w.image(40, 40, rows(40, 30), "/FlateDecode");
+        QTest::newRow("data stops after 30 of 40 rows")
+            << w.file({{cut}}) << QStringList{"-000.ppm"};
+    }
+    // Drawing the page instead would decode the pictures left out whole.
+    {
+        PdfWriter w;
+        const int bad = w.image(70000, 2, "\0\0\0", {});
+        const int forged = w.image(16384, 16384, forged_jpeg(), "/DCTDecode");
+        const int cut = w.image(4000, 4000, rows(4000, 10), "/FlateDecode");
+        QTest::newRow("every picture left out: the page is not drawn")
+            << w.file({{bad, forged, cut}}) << QStringList{};
+    }
 }
 
 void TestPdfPages::pictures_that_cannot_show_are_not_written()
@@ -362,6 +391,46 @@ void TestPdfPages::every_page_through_one_document()
         QCOMPARE(QImage(dump.fichiers[0]).pixel(0, 0), qRgb(p - 1, 0, 0));
     }
     QCOMPARE(pages_pdf(path).size(), 40);
+}
+
+void TestPdfPages::large_pages_render_to_fit_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QSize>("rendered");
+    // A page of a few hundred bytes that would take a gigabyte at 72 dpi.
+    QTest::newRow("16384 x 16384 in 100 x 100") << QSize(16384, 16384) << QSize(100, 100)
+                                                << QSize(100, 100);
+    QTest::newRow("4000 x 1000 in 100 x 100") << QSize(4000, 1000) << QSize(100, 100)
+                                              << QSize(100, 25);
+    QTest::newRow("A4 stays at 72 dpi") << QSize(595, 842) << QSize(2048, 2048) << QSize(595, 842);
+    QTest::newRow("no box: 72 dpi") << QSize(300, 200) << QSize() << QSize(300, 200);
+}
+
+void TestPdfPages::large_pages_render_to_fit()
+{
+    QFETCH(QSize, page);
+    QFETCH(QSize, box);
+    QFETCH(QSize, rendered);
+    QTemporaryDir tmp;
+    PdfWriter w;
+    const QString path = tmp.filePath("big.pdf");
+    QVERIFY(write_all(path, w.file({{}}, page)));
+    PdfDocument doc(path);
+    const PdfDump dump = doc.dump_page(1, tmp.filePath("r"), box);
+    QCOMPARE(dump.fichiers.size(), 1);
+    const QImage img(dump.fichiers[0]);
+    QCOMPARE(img.size(), rendered);
+    QCOMPARE(img.pixel(rendered.width() / 2, rendered.height() / 2), qRgb(255, 255, 255));
+
+    // The viewer and the cover render for the screen.
+    AlbumAccess access(tmp.filePath("tmp/"));
+    const QSize screen = boite_rendu_ecran();
+    QVERIFY(screen.width() >= 2048 && screen.height() >= 2048);
+    const QSize shown = QImage(access.extraire_page_pdf(0, path)).size();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.width() <= screen.width() && shown.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
 }
 
 QTEST_MAIN(TestPdfPages)
