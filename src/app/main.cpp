@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     TScan_Cds scan_cds(ArchiveFolder(home.archive_folder()), main_window.cds(),
                        main_window.messages, lire_table_montage, &main_window);
     relier_scan_cds(scan_cds, main_window);
-    TLigne_Commande ligne_commande(associations, &main_window);
+    TLigne_Commande ligne_commande(associations, main_window.messages, &main_window);
     QObject::connect(main_window.action("Lignedecommande1"), &QAction::triggered, &ligne_commande,
                      &QDialog::exec);
     Toption_liste option_liste(&main_window);

@@ -5,12 +5,17 @@
 #include "platform/detached_process.h"
 #include "platform/fs_path.h"
 #include "platform/ini_file.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 // Resources of a static library are registered by name, outside any namespace.
 static void init_desktop_icons()
@@ -38,12 +43,23 @@ const OwnType kOwnTypes[] = {
     {"application/x-cbp", "cbp", "PDF comic book"},
 };
 
-QByteArray read_all(const QString& path)
+// Our own files (entries, icons, the MIME package) are a few kilobytes;
+// anything else under their names is replaced.
+constexpr qint64 kMaxOwnFileBytes = 1024 * 1024;
+
+QByteArray read_own_file(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (read_bounded_file(f, kMaxOwnFileBytes, bytes) != BoundedRead::Read)
         return {};
-    return f.readAll();
+    return bytes;
+}
+
+QByteArray read_resource(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString xml_escape(QString s)
@@ -143,6 +159,15 @@ QStringList extensions_associables()
 
 QString exec_desktop(const QString& program)
 {
+    // A path without reserved characters goes as it is: some launchers
+    // (xdg-mime's generic lookup among them) take the Exec value's first
+    // word as the program without removing quotes, and then find nothing.
+    static const QString reserved = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`");
+    if (!program.isEmpty() && std::none_of(program.begin(), program.end(),
+                                           [](QChar c) { return reserved.contains(c); })) {
+        QString plain = program;
+        return plain.replace(u'%', QStringLiteral("%%")) + QStringLiteral(" %f");
+    }
     // Inside double quotes a backslash goes before ", `, $ and \; a "%" is
     // doubled as every field code is; then the value's own escaping doubles
     // each backslash again.
@@ -172,9 +197,10 @@ QString exec_desktop(const QString& program)
 }
 
 FileAssociations::FileAssociations(QString data_home, QString config_home, QString program,
-                                   QString settings_file)
+                                   QString settings_file, QStringList data_dirs)
     : data_home_(std::move(data_home)), config_home_(std::move(config_home)),
-      program_(std::move(program)), settings_file_(std::move(settings_file))
+      program_(std::move(program)), settings_file_(std::move(settings_file)),
+      data_dirs_(std::move(data_dirs))
 {
     lancer = [](const QString& p, const QStringList& args) {
         return start_detached(p, args, QString());
@@ -200,6 +226,17 @@ QString FileAssociations::config_home_from_environment()
     return xdg_home("XDG_CONFIG_HOME", "/.config");
 }
 
+QStringList FileAssociations::data_dirs_from_environment()
+{
+    QStringList dirs;
+    for (const QString& d : qEnvironmentVariable("XDG_DATA_DIRS").split(u':'))
+        if (d.startsWith(u'/'))
+            dirs << d;
+    if (dirs.isEmpty())
+        dirs << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
+    return dirs;
+}
+
 QString FileAssociations::mimeapps_path() const
 {
     return config_home_ + QStringLiteral("/mimeapps.list");
@@ -217,26 +254,23 @@ QString FileAssociations::mime_package_path() const
 
 QByteArray FileAssociations::desktop_entry(const FamilleFichiers& f) const
 {
-    QStringList types;
-    for (const QString& ext : f.extensions)
-        types << type_mime(ext);
+    // No MimeType key (see the class comment).
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Mxz Zuvariru\n"
                           "Comment=Read this album in Mxz Zuvariru\n"
                           "Exec=%1\n"
                           "Icon=%2\n"
-                          "MimeType=%3;\n"
                           "NoDisplay=true\n"
                           "Terminal=false\n")
-        .arg(exec_desktop(program_), f.icone, types.join(u';'))
+        .arg(exec_desktop(program_), f.icone)
         .toUtf8();
 }
 
 bool FileAssociations::ecrire_si_change(const QString& path, const QByteArray& content,
                                         bool& changed)
 {
-    if (QFile::exists(path) && read_all(path) == content)
+    if (QFile::exists(path) && read_own_file(path) == content)
         return true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
@@ -256,7 +290,7 @@ bool FileAssociations::enregistrer_classes()
         ok &= ecrire_si_change(desktop_entry_path(f), desktop_entry(f), entries_changed);
         bool icon_changed = false;
         const QByteArray png =
-            read_all(QStringLiteral(":/desktop/48/") + f.icone + QStringLiteral(".png"));
+            read_resource(QStringLiteral(":/desktop/48/") + f.icone + QStringLiteral(".png"));
         ok &= ecrire_si_change(data_home_ + QStringLiteral("/icons/hicolor/48x48/apps/") + f.icone +
                                    QStringLiteral(".png"),
                                png, icon_changed);
@@ -293,59 +327,128 @@ bool FileAssociations::enregistrer_classes()
     return ok;
 }
 
+FileAssociations::ListeLue FileAssociations::lire_liste() const
+{
+    const QString path = mimeapps_path();
+    struct stat st
+    {
+    };
+    if (::lstat(path_to_fs(path).constData(), &st) != 0) {
+        // Missing: the first write creates it.  Any other failure (a
+        // folder that cannot be searched) leaves it alone.
+        const bool absent = errno == ENOENT;
+        return {absent, absent, {}};
+    }
+    ListeLue l;
+    QFile f(path);
+    if (read_bounded_file(f, kMaxListBytes, l.contenu) != BoundedRead::Read)
+        return {};
+    l.lisible = true;
+    // A file whose owner may not write it is left alone, even by a user
+    // the system would let through.
+    const QFileInfo info(path);
+    l.modifiable = info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
+    return l;
+}
+
+MimeAliases FileAssociations::aliases() const
+{
+    return MimeAliases::from_data_folders(QStringList{data_home_} + data_dirs_);
+}
+
+QString FileAssociations::type_associe(const QString& ext) const
+{
+    return aliases().canonical(type_mime(ext));
+}
+
+bool FileAssociations::ecrire_liste(const MimeAppsList& list)
+{
+    if (!QDir().mkpath(config_home_) || !write_file_atomically(mimeapps_path(), list.content())) {
+        echec_ = Echec::liste_associations;
+        return false;
+    }
+    return true;
+}
+
 std::optional<QString> FileAssociations::proprietaire(const QString& ext) const
 {
-    return MimeAppsList(read_all(mimeapps_path())).default_for(type_mime(ext));
+    const MimeAliases a = aliases();
+    return MimeAppsList(lire_liste().contenu, a).default_for(a.canonical(type_mime(ext)));
 }
 
 bool FileAssociations::associer_extension(const QString& ext, const QString& classe)
 {
+    echec_ = Echec::aucun;
     const FamilleFichiers* f = famille_de(ext);
     if (!f || f->classe != classe)
         return false;
-    MimeAppsList list(read_all(mimeapps_path()));
-    const std::optional<QString> owner = list.default_for(type_mime(ext));
+    const ListeLue lue = lire_liste();
+    if (!lue.lisible) {
+        echec_ = Echec::liste_associations;
+        return false;
+    }
+    const MimeAliases a = aliases();
+    const QString type = a.canonical(type_mime(ext));
+    MimeAppsList list(lue.contenu, a);
+    const std::optional<QString> owner = list.default_for(type);
     if (owner && premier_id(*owner) == f->desktop_id)
         return true;
+    if (!lue.modifiable) {
+        echec_ = Echec::liste_associations;
+        return false;
+    }
     if (owner) {
         IniFile ini(settings_file_);
         ini.write_string(u"RegRestore", ext, *owner);
-        if (!ini.save())
+        if (!ini.save()) {
+            echec_ = Echec::reglages;
             return false;
+        }
     }
-    list.set_default(type_mime(ext), f->desktop_id);
-    if (!QDir().mkpath(config_home_))
-        return false;
-    return write_file_atomically(mimeapps_path(), list.content());
+    list.set_default(type, f->desktop_id);
+    return ecrire_liste(list);
 }
 
 bool FileAssociations::dissocier_extension(const QString& ext, const QString& classe)
 {
+    echec_ = Echec::aucun;
     const FamilleFichiers* f = famille_de(ext);
     if (!f || f->classe != classe)
         return false;
-    MimeAppsList list(read_all(mimeapps_path()));
-    const std::optional<QString> owner = list.default_for(type_mime(ext));
+    const ListeLue lue = lire_liste();
+    if (!lue.lisible) {
+        echec_ = Echec::liste_associations;
+        return false;
+    }
+    const MimeAliases a = aliases();
+    const QString type = a.canonical(type_mime(ext));
+    MimeAppsList list(lue.contenu, a);
+    const std::optional<QString> owner = list.default_for(type);
     // An extension another program owns is left alone.
     if (!owner || premier_id(*owner) != f->desktop_id)
         return true;
+    if (!lue.modifiable) {
+        echec_ = Echec::liste_associations;
+        return false;
+    }
     const QString before = IniFile(settings_file_).read_string(u"RegRestore", ext, QString());
     if (before.trimmed().isEmpty())
-        list.remove_default(type_mime(ext));
+        list.remove_default(type);
     else
-        list.set_default(type_mime(ext), before);
-    return write_file_atomically(mimeapps_path(), list.content());
+        list.set_default(type, before);
+    return ecrire_liste(list);
 }
 
 QStringList FileAssociations::lire_associations() const
 {
     static const char* const order[] = {"ace", "cba", "mxa", "zip", "cbz", "mxz",
                                         "cbr", "mxr", "rar", "pdf", "cbp", "mxp"};
-    const MimeAppsList list(read_all(mimeapps_path()));
+    const MimeAliases a = aliases();
+    const MimeAppsList list(lire_liste().contenu, a);
     QStringList owned;
     for (const char* e : order) {
         const QString ext = QString::fromLatin1(e);
-        const std::optional<QString> owner = list.default_for(type_mime(ext));
+        const std::optional<QString> owner = list.default_for(a.canonical(type_mime(ext)));
         if (owner && premier_id(*owner) == famille_de(ext)->desktop_id)
             owned << ext;
     }

@@ -1,6 +1,8 @@
 #include "desktop/ligne_commande_form.h"
 
 #include "desktop/file_associations.h"
+#include "i18n/message_table.h"
+#include "platform/fs_path.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -13,8 +15,9 @@
 
 namespace mxz {
 
-TLigne_Commande::TLigne_Commande(FileAssociations& associations, QWidget* parent)
-    : QDialog(parent, fixed_dialog_flags()), associations_(associations)
+TLigne_Commande::TLigne_Commande(FileAssociations& associations, const MessageTable& messages,
+                                 QWidget* parent)
+    : QDialog(parent, fixed_dialog_flags()), associations_(associations), messages_(messages)
 {
     init_window(this, "Ligne_Commande", QStringLiteral("Association de fichiers"), 420, 220);
     QPalette black = palette();
@@ -77,7 +80,9 @@ TLigne_Commande::TLigne_Commande(FileAssociations& associations, QWidget* parent
 
 bool TLigne_Commande::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // The state is read when the window opens; coming back to it from
+    // another program must not tick again a box the user has just cleared.
+    if (e->type() == QEvent::Show && !e->spontaneous())
         FormActivate();
     return QDialog::event(e);
 }
@@ -95,17 +100,23 @@ void TLigne_Commande::ValiderClick()
 {
     static const char* const order[] = {"pdf", "cbp", "cba", "zip", "rar", "ace",
                                         "cbz", "cbr", "mxz", "mxr", "mxa", "mxp"};
-    bool ok = true;
+    // One message for the whole batch: the associations file's failure
+    // when there is one, else the settings file's.
+    FileAssociations::Echec echec = FileAssociations::Echec::aucun;
     for (const char* e : order) {
         const QString ext = QString::fromLatin1(e);
         const QString classe = famille_de(ext)->classe;
-        ok &= boite(ext)->isChecked() ? associations_.associer_extension(ext, classe)
-                                      : associations_.dissocier_extension(ext, classe);
+        const bool ok = boite(ext)->isChecked() ? associations_.associer_extension(ext, classe)
+                                                : associations_.dissocier_extension(ext, classe);
+        if (!ok && echec != FileAssociations::Echec::liste_associations)
+            echec = associations_.echec();
     }
-    if (!ok)
-        QMessageBox::critical(this, QStringLiteral("Erreur"),
-                              QStringLiteral("Impossible d'enregistrer les associations dans ") +
-                                  associations_.mimeapps_path());
+    if (echec == FileAssociations::Echec::liste_associations)
+        QMessageBox::critical(this, messages_.str_erreur,
+                              messages_.str_dsk_full + u'\n' +
+                                  display_name(associations_.mimeapps_path()));
+    else if (echec == FileAssociations::Echec::reglages)
+        QMessageBox::critical(this, messages_.str_erreur, messages_.str_ini_impossible);
     accept();
 }
 

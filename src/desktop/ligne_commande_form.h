@@ -10,6 +10,7 @@ class QPushButton;
 namespace mxz {
 
 class FileAssociations;
+struct MessageTable;
 
 // "Association de fichiers": one box per album extension; "Valider" makes
 // the program the owner of every ticked extension and gives back every
@@ -18,7 +19,9 @@ class TLigne_Commande : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TLigne_Commande(FileAssociations& associations, QWidget* parent = nullptr);
+    // `messages` is the program's message table, read when a message shows.
+    TLigne_Commande(FileAssociations& associations, const MessageTable& messages,
+                    QWidget* parent = nullptr);
 
     QLabel* lb_title = nullptr;
     QPushButton* Valider = nullptr;
@@ -26,6 +29,8 @@ public:
     // The box of an extension ("zip", "cbz", ...).
     QCheckBox* boite(const QString& ext) const { return boites_.value(ext); }
 
+    // Ticks the boxes of the extensions the program owns; runs each time
+    // the window opens (not when it comes back from another window).
     void FormActivate();
     void ValiderClick();
     void AnnulerClick();
@@ -35,6 +40,7 @@ protected:
 
 private:
     FileAssociations& associations_;
+    const MessageTable& messages_;
     QMap<QString, QCheckBox*> boites_;
 };
 

@@ -1,10 +1,16 @@
 #include "desktop/mime_apps_list.h"
 
+#include "platform/regular_file.h"
+
+#include <QFile>
+
 namespace mxz {
 
 namespace {
 
 const QByteArray kGroup = "[Default Applications]";
+// The system's aliases file holds a few hundred lines.
+constexpr qint64 kMaxAliasesBytes = 1024 * 1024;
 
 bool is_group_header(const QByteArray& line)
 {
@@ -14,7 +20,38 @@ bool is_group_header(const QByteArray& line)
 
 } // namespace
 
-MimeAppsList::MimeAppsList(const QByteArray& content)
+MimeAliases MimeAliases::from_data_folders(const QStringList& folders)
+{
+    MimeAliases a;
+    for (const QString& folder : folders) {
+        QFile f(folder + QStringLiteral("/mime/aliases"));
+        QByteArray content;
+        if (read_bounded_file(f, kMaxAliasesBytes, content) == BoundedRead::Read)
+            a.add_file(content);
+    }
+    return a;
+}
+
+void MimeAliases::add_file(const QByteArray& content)
+{
+    for (const QByteArray& line : content.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() != 2 || words[0].startsWith('#'))
+            continue;
+        const QString alias = QString::fromUtf8(words[0]).toLower();
+        if (!types_.contains(alias))
+            types_.insert(alias, QString::fromUtf8(words[1]).toLower());
+    }
+}
+
+QString MimeAliases::canonical(const QString& mime_type) const
+{
+    const QString t = mime_type.trimmed().toLower();
+    return types_.value(t, t);
+}
+
+MimeAppsList::MimeAppsList(const QByteArray& content, MimeAliases aliases)
+    : aliases_(std::move(aliases))
 {
     qsizetype start = 0;
     while (start < content.size()) {
@@ -54,27 +91,29 @@ void MimeAppsList::group_range(qsizetype& first, qsizetype& last) const
         last = lines_.size();
 }
 
-bool MimeAppsList::is_entry_of(const QByteArray& line, const QByteArray& key)
+qsizetype MimeAppsList::entry_line(const QString& mime_type) const
 {
-    const qsizetype eq = line.indexOf('=');
-    if (eq < 0)
-        return false;
-    const QByteArray k = line.left(eq).trimmed();
-    // MIME types compare without regard to case.
-    return k.compare(key, Qt::CaseInsensitive) == 0;
+    qsizetype first, last;
+    group_range(first, last);
+    // MIME types compare without regard to case, under any of their names.
+    const QString type = aliases_.canonical(mime_type);
+    for (qsizetype i = first; i >= 0 && i < last; ++i) {
+        const QByteArray& t = lines_[i].text;
+        const qsizetype eq = t.indexOf('=');
+        if (eq > 0 && !t.trimmed().startsWith('#') &&
+            aliases_.canonical(QString::fromUtf8(t.left(eq))) == type)
+            return i;
+    }
+    return -1;
 }
 
 std::optional<QString> MimeAppsList::default_for(const QString& mime_type) const
 {
-    qsizetype first, last;
-    group_range(first, last);
-    const QByteArray key = mime_type.toUtf8();
-    for (qsizetype i = first; i >= 0 && i < last; ++i)
-        if (is_entry_of(lines_[i].text, key)) {
-            const QByteArray& t = lines_[i].text;
-            return QString::fromUtf8(t.mid(t.indexOf('=') + 1).trimmed());
-        }
-    return std::nullopt;
+    const qsizetype i = entry_line(mime_type);
+    if (i < 0)
+        return std::nullopt;
+    const QByteArray& t = lines_[i].text;
+    return QString::fromUtf8(t.mid(t.indexOf('=') + 1).trimmed());
 }
 
 QByteArray MimeAppsList::newline() const
@@ -87,17 +126,17 @@ QByteArray MimeAppsList::newline() const
 
 void MimeAppsList::set_default(const QString& mime_type, const QString& value)
 {
-    const QByteArray key = mime_type.toUtf8();
-    const QByteArray text = key + '=' + value.toUtf8();
+    const QByteArray text = mime_type.toUtf8() + '=' + value.toUtf8();
+    const qsizetype entry = entry_line(mime_type);
+    if (entry >= 0) {
+        lines_[entry].text = text;
+        return;
+    }
     qsizetype first, last;
     group_range(first, last);
     if (first >= 0) {
         qsizetype last_entry = first - 1;
         for (qsizetype i = first; i < last; ++i) {
-            if (is_entry_of(lines_[i].text, key)) {
-                lines_[i].text = text;
-                return;
-            }
             const QByteArray t = lines_[i].text.trimmed();
             if (!t.isEmpty() && !t.startsWith('#'))
                 last_entry = i;
@@ -117,16 +156,13 @@ void MimeAppsList::set_default(const QString& mime_type, const QString& value)
 
 void MimeAppsList::remove_default(const QString& mime_type)
 {
-    qsizetype first, last;
-    group_range(first, last);
-    const QByteArray key = mime_type.toUtf8();
-    for (qsizetype i = last - 1; first >= 0 && i >= first; --i)
-        if (is_entry_of(lines_[i].text, key)) {
-            // A last line without its line feed stays so.
-            if (lines_[i].end.isEmpty() && i > 0)
-                lines_[i - 1].end.clear();
-            lines_.removeAt(i);
-        }
+    const qsizetype i = entry_line(mime_type);
+    if (i < 0)
+        return;
+    // A last line without its line feed stays so.
+    if (lines_[i].end.isEmpty() && i > 0)
+        lines_[i - 1].end.clear();
+    lines_.removeAt(i);
 }
 
 QByteArray MimeAppsList::content() const
