@@ -56,7 +56,7 @@ bool ArchiveFolder::effacer_cd(const QString& cd) const
 }
 
 ArchiveFolder::Renommage ArchiveFolder::renommer_cd(const QString& ancien,
-                                                   const QString& nouveau) const
+                                                    const QString& nouveau) const
 {
     Renommage r;
     const QString old_images = images(ancien).chopped(1);
@@ -65,7 +65,8 @@ ArchiveFolder::Renommage ArchiveFolder::renommer_cd(const QString& ancien,
         r.nom_pris = true;
         return r;
     }
-    if (fs_exists(catalogue(ancien)) && !renommer_sans_ecraser(catalogue(ancien), catalogue(nouveau))) {
+    if (fs_exists(catalogue(ancien)) &&
+        !renommer_sans_ecraser(catalogue(ancien), catalogue(nouveau))) {
         if (errno == EEXIST) {
             r.nom_pris = true;
             return r;

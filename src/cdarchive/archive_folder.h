@@ -33,9 +33,9 @@ public:
     // another program creating it meanwhile.
     struct Renommage
     {
-        bool nom_pris = false;       // nothing was renamed
-        bool catalogue = true;       // the catalogue has its new name (or had none)
-        bool images = true;          // the image folder has its new name (or had none)
+        bool nom_pris = false; // nothing was renamed
+        bool catalogue = true; // the catalogue has its new name (or had none)
+        bool images = true;    // the image folder has its new name (or had none)
     };
     Renommage renommer_cd(const QString& ancien, const QString& nouveau) const;
 

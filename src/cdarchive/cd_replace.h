@@ -27,7 +27,7 @@ class ArchiveFolder;
 enum class Remplacement
 {
     Fait,
-    Echec,        // nothing changed: the previous recording is whole
+    Echec, // nothing changed: the previous recording is whole
 };
 
 // Steps reported to `etape` while the replacement runs (a test can stop the
@@ -37,8 +37,7 @@ enum class Remplacement
 // `nouveau` is the folder holding the new covers (it is moved, or removed on
 // failure by its owner); `catalogue` the bytes of the new catalogue.
 Remplacement remplacer_cd(const ArchiveFolder& archive, const QString& cd, const QString& nouveau,
-                          const QByteArray& catalogue,
-                          const std::function<void(int)>& etape = {});
+                          const QByteArray& catalogue, const std::function<void(int)>& etape = {});
 
 void reprendre_remplacements_cd(const ArchiveFolder& archive);
 

@@ -299,9 +299,8 @@ void TScan_Cds::ScanClick()
     bool deja = cds().contains(name);
     for (int r = 0; r < cds_model_.count() && !deja; ++r)
         deja = nom_disque(r) == name;
-    if (deja &&
-        QMessageBox::question(this, msg_.str_warning, msg_.str_meme_nom,
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    if (deja && QMessageBox::question(this, msg_.str_warning, msg_.str_meme_nom,
+                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         occupe(false);
         return;
     }
@@ -420,7 +419,8 @@ void TScan_Cds::brenameClick()
         for (int r = 0; r < cds_model_.count() && !pris; ++r)
             pris = r != row && nom_disque(r) == name;
         if (!pris && name != nom_disque(row))
-            pris = fs_exists(archive_.catalogue(name)) || fs_exists(sans_barre(archive_.images(name)));
+            pris =
+                fs_exists(archive_.catalogue(name)) || fs_exists(sans_barre(archive_.images(name)));
         if (pris) {
             QMessageBox::critical(
                 this, msg_.str_erreur,

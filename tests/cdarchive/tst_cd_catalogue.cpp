@@ -148,20 +148,23 @@ void TstCdCatalogue::rewrite_keeps_every_name()
 // them used, they read back as the same number of bytes.
 void TstCdCatalogue::sizes_recorded_under_any_locale()
 {
-    const QStringList sizes = {QStringLiteral("12,345,678"), QStringLiteral("12.345.678"),
+    const QStringList sizes = {QStringLiteral("12,345,678"),
+                               QStringLiteral("12.345.678"),
                                QString::fromUtf8("12\u00a0345\u00a0678"),
                                QString::fromUtf8("12\u202f345\u202f678"),
-                               QStringLiteral("12'345'678"), QStringLiteral("12 345 678"),
+                               QStringLiteral("12'345'678"),
+                               QStringLiteral("12 345 678"),
                                QStringLiteral("12345678")};
     QByteArray bytes;
     for (int i = 0; i < sizes.size(); ++i)
-        bytes += "S" + QByteArray::number(i) + "\t0000001.jpg*" + sizes[i].toUtf8() +
-                 "*\\cd\\a.cbz/";
+        bytes +=
+            "S" + QByteArray::number(i) + "\t0000001.jpg*" + sizes[i].toUtf8() + "*\\cd\\a.cbz/";
     QTemporaryDir home;
     const ArchiveFolder folder(home.path());
     write(folder.catalogue(QStringLiteral("cd")), bytes);
-    for (const QLocale& loc : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::English,
-                               QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Switzerland)}) {
+    for (const QLocale& loc : {QLocale(QLocale::French, QLocale::France),
+                               QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Switzerland)}) {
         CdCatalogues cds(folder, QStringLiteral("Mo"), loc);
         cds.Charger_bdlst_tstringlist(QStringLiteral("cd.bdlst"));
         QCOMPARE(cds.series_bdlst.size(), sizes.size() + 1);
@@ -170,7 +173,8 @@ void TstCdCatalogue::sizes_recorded_under_any_locale()
                      qPrintable(loc.name() + u' ' + sizes[i]));
         QList<ListItem> series;
         cds.Implementer_series_bdlst(series);
-        QCOMPARE(series.front().sub_item(1), format_mo(12345678 / 1048576.0, QStringLiteral("Mo"), loc));
+        QCOMPARE(series.front().sub_item(1),
+                 format_mo(12345678 / 1048576.0, QStringLiteral("Mo"), loc));
     }
 }
 
@@ -189,8 +193,9 @@ void TstCdCatalogue::long_cd_names_are_written()
     }
     QVERIFY(!cat::ecrire(folder.catalogue(QString(250, u'c')), series));
     // Nothing but the catalogues is left beside them.
-    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-             2);
+    QCOMPARE(
+        QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        2);
 }
 
 void TstCdCatalogue::bad_input_data()

@@ -1,11 +1,14 @@
 // The CD scan window driving a folder that stands for a mounted disc: the
 // recording, the recorded CD in the main lists, renaming, trimming and
 // erasing it.
+#include "album/album_access.h"
 #include "app/main_form.h"
+#include "catalogue/catalogue.h"
 #include "cdarchive/archive_folder.h"
 #include "cdarchive/cd_catalogue_file.h"
 #include "cdarchive/cd_catalogues.h"
 #include "cdarchive/cd_drives.h"
+#include "cdarchive/cd_scan.h"
 #include "cdarchive/scan_cds_form.h"
 #include "fixture_writers.h"
 
@@ -18,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mxz;
 
@@ -91,6 +97,7 @@ private slots:
     void commands_act_on_the_selection_data();
     void commands_act_on_the_selection();
     void rename_never_takes_another_cds_files();
+    void start_brings_back_the_covers_of_a_killed_rescan();
     void merged_when_the_profile_references_them();
     void merged_sizes_in_the_current_language();
     void failed_scan_is_not_called_finished();
@@ -395,7 +402,8 @@ void TstScanCdsForm::rename_never_takes_another_cds_files()
     }
     const QByteArray disque1 = file_bytes(sauv + QStringLiteral("Disque1.bdlst"));
     const QByteArray lent = file_bytes(sauv + QStringLiteral("Lent.bdlst"));
-    const QString taken = QString::fromUtf8("Erreur|Vous avec entré un nouveau nom de cd qui existe déjà");
+    const QString taken =
+        QString::fromUtf8("Erreur|Vous avec entré un nouveau nom de cd qui existe déjà");
     BoxAnswerer boxes;
     window_->show();
     auto rename_selected = [&](const QString& name) {
@@ -441,6 +449,53 @@ void TstScanCdsForm::rename_never_takes_another_cds_files()
     QVERIFY(!QFile::exists(sauv + QStringLiteral("Disque1.bdlst")));
     QCOMPARE(file_bytes(sauv + QStringLiteral("Lent.bdlst")), lent);
     window_->close();
+}
+
+// A rescan killed just after the old covers were moved aside: the next
+// start of the program puts them back.
+void TstScanCdsForm::start_brings_back_the_covers_of_a_killed_rescan()
+{
+    {
+        BoxAnswerer boxes;
+        scan(QStringLiteral("MonCd"));
+        QTRY_VERIFY(!window_->isVisible());
+    }
+    const QString sauv = home() + QStringLiteral("sauv/");
+    const QStringList covers = QDir(sauv + QStringLiteral("MonCd")).entryList(QDir::Files);
+    QCOMPARE(covers.size(), 2);
+    const QByteArray catalogue = file_bytes(sauv + QStringLiteral("MonCd.bdlst"));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const MessageTable msg;
+        Catalogue cat(HomeFolder(home()), msg);
+        const QString work = tmp_->path() + QStringLiteral("/work/");
+        QDir().mkpath(work);
+        AlbumAccess access(work);
+        CdScanHooks hooks;
+        hooks.remplacement = [](int step) {
+            if (step == 2)
+                ::_exit(0);
+        };
+        Scan_cd_bdlst(cat, access, ArchiveFolder(sauv), QStringLiteral("MonCd"), disc(), {},
+                      hooks);
+        ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(!QFile::exists(sauv + QStringLiteral("MonCd")));
+
+    window_.reset();
+    main_->fermeture_en_cours = true;
+    main_.reset();
+    TMxz_Viewer w{HomeFolder(home()), QString()};
+    QCOMPARE(QDir(sauv + QStringLiteral("MonCd")).entryList(QDir::Files), covers);
+    QCOMPARE(file_bytes(sauv + QStringLiteral("MonCd.bdlst")), catalogue);
+    QCOMPARE(QDir(sauv).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"MonCd", "MonCd.bdlst"}));
+    w.fermeture_en_cours = true;
 }
 
 // Start-up, the Series refresh and validated Profiles merge the recorded
