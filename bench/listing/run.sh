@@ -8,6 +8,9 @@ ensure_corpus
 bench="$build/bench/listing/listing_bench"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$bench" library "$corpus/library" 7
+# The HTML tab of a 5 000-Series listing: its first page against the whole
+# listing read by the same renderer (offscreen).
+QT_QPA_PLATFORM=offscreen "$bench" preview 5000 3 2>/dev/null
 
 # 1 000 cover copies named as a CD scan names them: hard links to the
 # corpus' 40 pages (1988 x 3056 JPEG), so they take no room.

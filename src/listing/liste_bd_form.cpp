@@ -53,10 +53,10 @@ namespace {
 
 const auto t = [](const char* s) { return QString::fromUtf8(s); };
 
-// Characters of HTML per preview page: the renderer reads such a page in a
-// few tens of milliseconds, where a whole listing of thousands of Series
-// would take it seconds.
-constexpr qsizetype kTaillePageApercu = 150000;
+// Characters of HTML per preview page: the renderer reads and lays out such
+// a page in a few tens of milliseconds (its tables cost the most), where a
+// whole listing of thousands of Series would take it seconds.
+constexpr qsizetype kTaillePageApercu = 50000;
 
 // The preview's browser: the pages of the preview file come from the
 // listing in memory, cut into pages; the pictures come from the files.

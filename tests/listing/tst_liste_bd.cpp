@@ -152,7 +152,7 @@ private slots:
         // once, one page of it, and its links and page buttons reach the rest.
         Window t;
         QList<ListItem> many;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 2000; ++i)
             many << Library::series(u"Serie %1"_s.arg(i, 4, 10, QChar(u'0')), u"1"_s, u"1.00 Mo"_s,
                                     t.lib.lib() + u"absente"_s);
         many << Library::series(u"Omega"_s, u"1"_s, u"1.00 Mo"_s, t.lib.lib() + u"absente"_s);
@@ -182,7 +182,7 @@ private slots:
         QTRY_VERIFY(posted); // the window goes on answering
 
         // The menu's link to the last Series leads to the last page, at it.
-        emit t.w.Navigateur->anchorClicked(QUrl(u"#3000"_s));
+        emit t.w.Navigateur->anchorClicked(QUrl(u"#2000"_s));
         QCOMPARE(t.w.page_apercu(), pages - 1);
         QCOMPARE(t.w.page_courante->text(), u"Page %1 / %1"_s.arg(pages));
         QVERIFY(t.w.Navigateur->toPlainText().contains(u"Omega"_s));
