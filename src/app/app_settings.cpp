@@ -37,6 +37,7 @@ void AppSettings::read_layout(const IniFile& ini)
     state = ini.read_int(u"screen", u"state", 0);
     if (state < 0 || state > 2)
         state = 0;
+    layout_read = true;
 }
 
 void AppSettings::clamp_to_screen(const QRect& available)
@@ -64,6 +65,7 @@ void AppSettings::read_preliminary(const IniFile& ini)
     alternative = ini.read_string(u"config", u"alternative", {});
     // Written as a float ("-1" or "-2"); anything but -1 is the default mode.
     racine = ini.read_float(u"config", u"racine", -2) == -1 ? -1 : -2;
+    preliminary_read = true;
 }
 
 void AppSettings::read_activation(const IniFile& ini)
@@ -86,6 +88,7 @@ void AppSettings::read_activation(const IniFile& ini)
     list_font_size =
         std::clamp(ini.read_int(u"font", u"ListFontSize", list_font_size), 0, kMaxFontSize);
     charset = ini.read_int(u"font", u"Charset", charset);
+    activation_read = true;
 }
 
 void AppSettings::read_viewer(const IniFile& ini)
@@ -117,43 +120,61 @@ void AppSettings::read_viewer(const IniFile& ini)
 
 void AppSettings::write_all(IniFile& ini) const
 {
-    ini.write_bool(u"Affichage", u"status", status);
-    ini.write_bool(u"Affichage", u"outils", outils);
-    ini.write_bool(u"Affichage", u"Menu", menu);
-    ini.write_int(u"config", u"activeprofil", activeprofil);
-    ini.write_bool(u"config", u"auto_load", auto_load);
-    ini.write_bool(u"config", u"affich", affich);
-    ini.write_bool(u"config", u"packs", packs);
-    ini.write_float(u"config", u"racine", racine);
-    ini.write_float(u"config", u"ratio_panel_img", ratio_panel_img);
-    ini.write_float(u"config", u"ratio_panel_mxz", ratio_panel_mxz);
-    ini.write_bool(u"config", u"lanczos", lanczos);
-    ini.write_string(u"langue", u"langue", langue);
-    ini.write_string(u"lastBD", u"dir", last_dir);
-    ini.write_string(u"lastBD", u"page", last_page);
-    ini.write_string(u"lastBD", u"last_icon_string", last_icon_string);
-    ini.write_string(u"lastBD", u"serie", last_serie);
-    ini.write_string(u"lastBD", u"last_name", last_name);
+    if (activation_read) {
+        ini.write_bool(u"Affichage", u"status", status);
+        ini.write_bool(u"Affichage", u"outils", outils);
+        ini.write_bool(u"Affichage", u"Menu", menu);
+    }
+    if (preliminary_read)
+        ini.write_int(u"config", u"activeprofil", activeprofil);
+    if (activation_read) {
+        ini.write_bool(u"config", u"auto_load", auto_load);
+        ini.write_bool(u"config", u"affich", affich);
+        ini.write_bool(u"config", u"packs", packs);
+    }
+    if (preliminary_read)
+        ini.write_float(u"config", u"racine", racine);
+    if (layout_read) {
+        ini.write_float(u"config", u"ratio_panel_img", ratio_panel_img);
+        ini.write_float(u"config", u"ratio_panel_mxz", ratio_panel_mxz);
+    }
+    if (activation_read) {
+        ini.write_bool(u"config", u"lanczos", lanczos);
+        ini.write_string(u"langue", u"langue", langue);
+    }
+    if (preliminary_read) {
+        ini.write_string(u"lastBD", u"dir", last_dir);
+        ini.write_string(u"lastBD", u"page", last_page);
+        ini.write_string(u"lastBD", u"last_icon_string", last_icon_string);
+        ini.write_string(u"lastBD", u"serie", last_serie);
+        ini.write_string(u"lastBD", u"last_name", last_name);
+    }
     if (viewer_read)
         write_viewer(ini);
-    ini.write_int(u"screen", u"state", state);
-    ini.write_int(u"screen", u"width", width);
-    ini.write_int(u"screen", u"height", height);
-    ini.write_int(u"screen", u"top", top);
-    ini.write_int(u"screen", u"left", left);
+    if (layout_read) {
+        ini.write_int(u"screen", u"state", state);
+        ini.write_int(u"screen", u"width", width);
+        ini.write_int(u"screen", u"height", height);
+        ini.write_int(u"screen", u"top", top);
+        ini.write_int(u"screen", u"left", left);
+    }
     if (mxz_parsed)
         ini.write_string(u"config", u"mxz", mxz);
-    ini.write_int(u"config", u"activeprofil", activeprofil);
-    ini.write_int(u"screen", u"state", state);
-    ini.write_colour(u"font", u"SerieTxtColor", serie_txt);
-    ini.write_colour(u"font", u"AlbumTxtColor", album_txt);
-    ini.write_colour(u"font", u"SerieActiveTxtColor", serie_active_txt);
-    ini.write_colour(u"font", u"SerieBackColor", serie_back);
-    ini.write_colour(u"font", u"AlbumBackColor", album_back);
-    ini.write_colour(u"font", u"SerueActiveBackColor", serie_active_back);
-    ini.write_int(u"font", u"ListFontSize", list_font_size);
-    ini.write_int(u"font", u"Charset", charset);
-    ini.write_string(u"font", u"ListFontName", font_name);
+    if (preliminary_read)
+        ini.write_int(u"config", u"activeprofil", activeprofil);
+    if (layout_read)
+        ini.write_int(u"screen", u"state", state);
+    if (activation_read) {
+        ini.write_colour(u"font", u"SerieTxtColor", serie_txt);
+        ini.write_colour(u"font", u"AlbumTxtColor", album_txt);
+        ini.write_colour(u"font", u"SerieActiveTxtColor", serie_active_txt);
+        ini.write_colour(u"font", u"SerieBackColor", serie_back);
+        ini.write_colour(u"font", u"AlbumBackColor", album_back);
+        ini.write_colour(u"font", u"SerueActiveBackColor", serie_active_back);
+        ini.write_int(u"font", u"ListFontSize", list_font_size);
+        ini.write_int(u"font", u"Charset", charset);
+        ini.write_string(u"font", u"ListFontName", font_name);
+    }
 }
 
 void AppSettings::write_viewer(IniFile& ini) const

@@ -48,6 +48,14 @@ struct AppSettings
     bool viewer_lanczos = true;
     int lg_zoom = -1;
 
+    // A run writes back only the keys it read: each batch below is set by
+    // its read, and a batch that was not read leaves its keys in the file as
+    // they are, however the run ends (a run started with a file never reads
+    // the main window's toggles, bars, language and font; one ended during
+    // start-up may not have read them yet).
+    bool layout_read = false;      // ratios and [screen]
+    bool preliminary_read = false; // [lastBD], activeprofil, racine
+    bool activation_read = false;  // toggles, bars, language, colours, font
     // Set once the Profiles were parsed in this run.  A run started with a
     // file never parses them: the stored value is then left as it is.
     bool mxz_parsed = false;
@@ -73,8 +81,8 @@ struct AppSettings
     void read_activation(const IniFile& ini);
     // The viewer's own keys.
     void read_viewer(const IniFile& ini);
-    // Exit: every key, in the order the file has always had them (the
-    // Profiles and the viewer's keys only when this run read them).
+    // Exit: every key this run read, in the order the file has always had
+    // them.
     void write_all(IniFile& ini) const;
     // The viewer's keys alone (a run started with a file writes only these).
     void write_viewer(IniFile& ini) const;

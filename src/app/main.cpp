@@ -18,6 +18,7 @@
 #include "listing/relier_listing_form.h"
 #include "platform/detached_process.h"
 #include "platform/fs_path.h"
+#include "platform/regular_file.h"
 #include "platform/shutdown_signals.h"
 #include "prefs/font_dialogue_form.h"
 #include "prefs/relier_police_form.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -52,7 +54,15 @@ int main(int argc, char** argv)
     }
     const QString file = command_line(args, cwd);
 
-    const HomeFolder home = HomeFolder::for_executable(QCoreApplication::applicationFilePath());
+    // A file of the program's own that is no regular file (a FIFO, a device,
+    // a link to one) is neither read nor replaced; the user hears of it once.
+    set_special_file_notice([](const QString& path) {
+        QMessageBox::warning(nullptr, QStringLiteral("Attention"),
+                             QStringLiteral("Le fichier \"%1\" n'est pas un fichier ordinaire : "
+                                            "il n'est ni lu ni remplacé.")
+                                 .arg(display_name(path)));
+    });
+    HomeFolder home = HomeFolder::for_executable(QCoreApplication::applicationFilePath());
     // The four file classes always point at this executable; a failure
     // here never stops the start.
     FileAssociations associations(FileAssociations::data_home_from_environment(),
@@ -65,6 +75,10 @@ int main(int argc, char** argv)
         return true;
     };
     associations.enregistrer_classes();
+    QStringList outside{associations.mimeapps_path(), associations.mime_package_path()};
+    for (const FamilleFichiers& f : familles_fichiers())
+        outside << associations.desktop_entry_path(f);
+    home.add_outside_files(outside);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/48/mxzzuvariru.png")));
     TMxz_Viewer main_window(home, file);
     // The long-lived windows, created once in this order.

@@ -19,6 +19,7 @@
 #include "cdarchive/cd_resume.h"
 #include "platform/fs_path.h"
 #include "platform/name_order.h"
+#include "platform/regular_file.h"
 #include "viewer/nfo_form.h"
 #include "viewer/visualisation_form.h"
 
@@ -135,6 +136,10 @@ TMxz_Viewer::TMxz_Viewer(HomeFolder home, const QString& file_argument, QWidget*
     relier_visionneuse();
 
     fichier_argument = file_argument.isEmpty() ? QStringLiteral(" ") : file_argument;
+    // Started with a file, this window only stands behind the viewer: the
+    // place it gets is none the user chose, and the stored one is kept.
+    if (!fichier_argument.startsWith(u' '))
+        settings.layout_read = false;
     chargements_preliminaires();
 
     if (fichier_argument == u" ") {
@@ -548,7 +553,9 @@ void TMxz_Viewer::show_startup_message(Catalogue::StartupMessage m)
         QMessageBox::critical(this, messages.str_erreur, messages.str_bdlist_invalide);
         break;
     case Catalogue::StartupMessage::DiskFull:
-        QMessageBox::critical(this, messages.str_erreur, messages.str_dsk_full);
+        // A list file that is no regular file was refused, and said so.
+        if (!is_special_file(home_.profile_list_file(catalogue_->profil_actif)))
+            QMessageBox::critical(this, messages.str_erreur, messages.str_dsk_full);
         break;
     case Catalogue::StartupMessage::None: break;
     }
@@ -865,7 +872,9 @@ void TMxz_Viewer::quitter()
     sauver_albums_recents();
     IniFile ini(home_.settings_file());
     settings.write_all(ini);
-    if (!ini.save(true))
+    // A settings file that is no regular file is left alone, as was said
+    // when it was first met.
+    if (!ini.save(true) && !is_special_file(home_.settings_file()))
         QMessageBox::critical(this, messages.str_erreur, messages.str_ini_impossible);
 
     effacer_dir(rep_travail);

@@ -10,6 +10,7 @@
 #include "platform/fs_path.h"
 #include "platform/ini_file.h"
 #include "platform/name_codec.h"
+#include "platform/regular_file.h"
 #include "viewer/nfo_form.h"
 #include "viewer/visualisation_form.h"
 
@@ -102,7 +103,8 @@ void TMxz_Viewer::relier_visionneuse()
     h.ecrire_reglages = [this] {
         IniFile ini(home_.settings_file());
         settings.write_viewer(ini);
-        return ini.save();
+        // A settings file that is no regular file was refused, and said so.
+        return ini.save() || is_special_file(home_.settings_file());
     };
     h.terminer = [this] {
         fermeture_en_cours = true;

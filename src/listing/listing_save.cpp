@@ -2,6 +2,7 @@
 
 #include "catalogue/dir_cache.h"
 #include "catalogue/library_scan.h"
+#include "platform/atomic_file.h"
 #include "platform/fs_path.h"
 
 namespace mxz {
@@ -26,7 +27,7 @@ void copier_dossier(const QString& from, const QString& to, bool tn_only,
     const int m = int(names.size());
     for (int j = 0; j < m; ++j) {
         const QString name = path_from_fs(names[size_t(j)]);
-        fs_copy(from + name, to + name);
+        copy_file_atomically(from + name, to + name);
         if (step)
             step(j, m);
     }

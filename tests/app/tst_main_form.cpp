@@ -1,6 +1,8 @@
 #include "app/application_names.h"
 #include "app/main_form.h"
+#include "fixture_writers.h"
 #include "platform/ini_file.h"
+#include "platform/regular_file.h"
 
 #include <QScreen>
 #include <QSplitterHandle>
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace mxz;
 
@@ -38,6 +41,16 @@ QByteArray ini_line(const QString& path, const QByteArray& prefix)
         return {};
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith(prefix))
+            return line;
+    return {};
+}
+
+// The first of `lines` ("key=value") that the file does not hold as it is,
+// or nothing.
+QByteArray first_changed(const QString& path, const QList<QByteArray>& lines)
+{
+    for (const QByteArray& line : lines)
+        if (ini_line(path, line.left(line.indexOf('=') + 1)) != line)
             return line;
     return {};
 }
@@ -181,25 +194,40 @@ private slots:
         QCOMPARE(w.catalogue().series().count(), 0);
     }
 
-    // A start with an album never parses the Profiles: quitting leaves
-    // them exactly as stored.
-    void start_with_a_file_keeps_the_profiles()
+    // A start with an album reads neither the Profiles nor the main
+    // window's toggles, bars, language, font and placement: however it ends
+    // (Esc, or SIGTERM at a logout) it leaves them exactly as stored, and
+    // the next ordinary start finds its menu bar, tool bar and status bar.
+    void start_with_a_file_keeps_what_it_did_not_read()
     {
         QTemporaryDir dir;
         const QString ini = dir.filePath("mxzzuvariru.ini");
-        write_bytes(ini, "[config]\n" + kTwoProfiles + "\nactiveprofil=1\n");
-        write_bytes(dir.filePath("a.cbz"), "x");
+        const QList<QByteArray> kept{kTwoProfiles,  "activeprofil=1",     "Menu=1",
+                                     "outils=1",    "status=1",           "auto_load=1",
+                                     "affich=1",    "ListFontSize=14",    "ListFontName=Serif",
+                                     "langue=Deutsch", "width=700",       "height=500",
+                                     "top=20",      "state=0",            "ratio_panel_img=0.4"};
+        const QByteArray stored = "[config]\n" + kTwoProfiles +
+                                  "\nactiveprofil=1\nauto_load=1\naffich=1\nratio_panel_img=0.4\n"
+                                  "[Affichage]\nMenu=1\noutils=1\nstatus=1\n[langue]\nlangue=Deutsch\n"
+                                  "[font]\nListFontSize=14\nListFontName=Serif\n"
+                                  "[screen]\nwidth=700\nheight=500\ntop=20\nstate=0\n"
+                                  "[viewer]\nduree_timer=2500\n";
+        write_bytes(ini, stored);
+        QVERIFY(fixtures::write_zip(dir.filePath("a.cbz"),
+                                    {{"p1.jpg", fixtures::jpeg(40, 60, Qt::red)},
+                                     {"p2.jpg", fixtures::jpeg(40, 60, Qt::blue)}},
+                                    fixtures::ZipMethod::Store));
         {
             TMxz_Viewer w(HomeFolder(dir.path()), dir.filePath("a.cbz"));
             QCOMPARE(w.catalogue().profiles().count(), 0);
             w.quitter();
         }
-        QCOMPARE(ini_line(ini, "mxz="), kTwoProfiles);
-        QCOMPARE(ini_line(ini, "activeprofil="), QByteArray("activeprofil=1"));
-        QCOMPARE(ini_line(ini, "width="), QByteArray("width=640")); // the save did run
+        QCOMPARE(first_changed(ini, kept), QByteArray());
+        QCOMPARE(ini_line(ini, "racine="), QByteArray("racine=-2")); // the save did run
 
-        // The same through the real program ended by SIGTERM.
-        write_bytes(ini, "[config]\n" + kTwoProfiles + "\n");
+        // The same through the real program, its viewer open, ended by SIGTERM.
+        write_bytes(ini, stored);
         const QString exe = dir.filePath("mxzzuvariru");
         QVERIFY(QFile::copy(QStringLiteral(MXZ_PROGRAM), exe));
         QProcess p;
@@ -209,11 +237,60 @@ private slots:
         p.start(exe, {dir.filePath("a.cbz")});
         QVERIFY(p.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(catches_sigterm(p.processId()), 10000);
+        // The album's pages in the work folder: the viewer is open.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(dir.filePath("tmp")).isEmpty(), 10000);
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(ini_line(ini, "mxz="), kTwoProfiles);
-        QCOMPARE(ini_line(ini, "width="), QByteArray("width=640"));
+        QCOMPARE(first_changed(ini, kept), QByteArray());
+        // The viewer's own keys, which it read, were written back.
+        QCOMPARE(ini_line(ini, "duree_timer="), QByteArray("duree_timer=2500"));
+        QCOMPARE(ini_line(ini, "elargir="), QByteArray("elargir=0"));
+
+        // The next ordinary start shows the bars.
+        TMxz_Viewer w(HomeFolder(dir.path()), QString());
+        start(w);
+        QVERIFY(w.action("Menu1")->isChecked());
+        QVERIFY(w.action("Barredoutils1")->isChecked());
+        QVERIFY(w.action("Barredestatut1")->isChecked());
+    }
+
+    // A settings or list file that is a FIFO, or a link to one, is neither
+    // read nor replaced; the user is told once for each, and neither the
+    // list written at start nor the save at exit adds a message of its own.
+    void special_files_are_left_alone()
+    {
+        QTemporaryDir dir;
+        const HomeFolder home(dir.path());
+        const QString fifo = dir.filePath("settings.fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, home.settings_file()));
+        QCOMPARE(::mkfifo(QFile::encodeName(home.profile_list_file(0)).constData(), 0600), 0);
+        QStringList told, boxes;
+        set_special_file_notice([&told](const QString& path) { told << path; });
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->accept();
+            }
+        });
+        closer.start(20);
+        {
+            TMxz_Viewer w(home, QString());
+            start(w);
+            w.quitter();
+        }
+        set_special_file_notice({});
+        QCOMPARE(told, (QStringList{home.settings_file(), home.profile_list_file(0)}));
+        QCOMPARE(boxes, QStringList());
+        for (const QString& path : {fifo, home.profile_list_file(0)}) {
+            struct stat st
+            {
+            };
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+        }
     }
 
     // Values out of range or beyond the screen fall back or are clamped, and
@@ -271,9 +348,19 @@ private slots:
         const QString exe = dir.filePath("mxzzuvariru");
         QVERIFY(QFile::copy(QStringLiteral(MXZ_PROGRAM), exe));
         write_bytes(dir.filePath("mxzzuvariru.ini"), "[config]\nlanczos=0\n");
+        // What runs killed while writing left beside the files the program
+        // writes outside its home, and beside a language file.
+        const QStringList leftovers{"config/mimeapps.list.Zx9yW8",
+                                    "data/applications/mxzzuvariru-zip.desktop.Q1w2E3",
+                                    "translate/English.ini.aB3dE4"};
+        for (const QString& name : leftovers)
+            write_bytes(dir.filePath(name), "half");
+        write_bytes(dir.filePath("config/mimeapps.list.backup"), "the user's");
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
         p.setProcessEnvironment(env);
         p.start(exe, {});
         QVERIFY(p.waitForStarted());
@@ -286,6 +373,9 @@ private slots:
         QCOMPARE(ini.read_string(u"config", u"lanczos", {}), QStringLiteral("0"));
         QCOMPARE(ini.read_string(u"screen", u"width", {}), QStringLiteral("640"));
         QVERIFY(!QFile::exists(dir.filePath("tmp/leftover.jpg")));
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+        QVERIFY(QFile::exists(dir.filePath("config/mimeapps.list.backup")));
     }
 };
 

@@ -106,12 +106,31 @@ private slots:
         ecrire(shipped + QStringLiteral("English.ini"), "shipped");
         ecrire(shipped + QStringLiteral("Francais.ini"), "shipped");
         const QString home = dir.path() + QStringLiteral("/home/translate/");
-        ecrire(home + QStringLiteral("Francais.ini"), "mine");
+        ecrire(home + QStringLiteral("Francais.ini"), "mine, edited");
         QCOMPARE(completer_langues(home, {dir.path() + QStringLiteral("/none"), shipped}), 1);
         QFile en(home + QStringLiteral("English.ini")), fr(home + QStringLiteral("Francais.ini"));
         QVERIFY(en.open(QIODevice::ReadOnly) && fr.open(QIODevice::ReadOnly));
         QCOMPARE(en.readAll(), QByteArray("shipped"));
-        QCOMPARE(fr.readAll(), QByteArray("mine"));
+        QCOMPARE(fr.readAll(), QByteArray("mine, edited"));
+    }
+
+    // An English.ini left empty by a full disk would be listed under the
+    // default name "Français" and the English user would get French: the
+    // next start copies it again.
+    void an_empty_shipped_copy_is_made_again()
+    {
+        QTemporaryDir dir;
+        const QString shipped = dir.path() + QStringLiteral("/share/translate/");
+        ecrire(shipped + QStringLiteral("English.ini"),
+               "[language]\nnom_langue=English\n[str_values]\nstr_erreur=Error\n");
+        const QString home = dir.path() + QStringLiteral("/home/translate/");
+        ecrire(home + QStringLiteral("English.ini"), "");
+        QCOMPARE(completer_langues(home, {shipped}), 1);
+        const ListeLangues l = lister_langues(home, QStringLiteral("English"));
+        QCOMPARE(l.noms, QStringList{QStringLiteral("English")});
+        MessageTable m;
+        FichierLangue(l.chemins[0]).lire_messages(m);
+        QCOMPARE(m.str_erreur, QStringLiteral("Error"));
     }
 };
 
