@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char16_t* const kExtensions[] = {u".bmp", u".png", u".gif", u".tif",
-                                                   u".ppm", u".pgm", u".pbm"};
+                                                  u".ppm", u".pgm", u".pbm"};
     constexpr size_t kCount = sizeof kExtensions / sizeof kExtensions[0];
     if (size < 1)
         return 0;

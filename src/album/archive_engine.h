@@ -24,7 +24,7 @@ struct ResultatExtraction
     QStringList volumes_illisibles;
     // Entries left out because they are password-protected.
     QStringList chiffrees;
-    int entrees_en_echec = 0;  // entries that were wanted but left no file
+    int entrees_en_echec = 0; // entries that were wanted but left no file
     // Wanted entries named as pictures, and how many of them were written.
     int pages_trouvees = 0;
     int pages_ecrites = 0;

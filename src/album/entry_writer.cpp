@@ -169,9 +169,9 @@ bool EntryWriter::begin(const QString& relative, std::int64_t declared_size)
                     QStringLiteral("%1: the disk of %2 is full").arg(relative, destination_));
     if (limit_ >= 0 && declared_size > limit_)
         return fail(Failure::OverLimit, QStringLiteral("%1: %2 bytes, more than the %3 allowed")
-                                           .arg(relative)
-                                           .arg(declared_size)
-                                           .arg(limit_));
+                                            .arg(relative)
+                                            .arg(declared_size)
+                                            .arg(limit_));
     if (declared_size > 0 && !room_for(declared_size))
         return false;
 

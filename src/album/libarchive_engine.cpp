@@ -339,8 +339,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
         // an entry with data is read as a file (modes are never applied).
         // Without data it may be a folder: left out, so that it cannot
         // block the folder its pages need.  Links are never created.
-        const bool link =
-            type == AE_IFLNK || archive_entry_hardlink(e) || archive_entry_symlink(e);
+        const bool link = type == AE_IFLNK || archive_entry_hardlink(e) || archive_entry_symlink(e);
         if (!link && type != AE_IFREG && declared == 0)
             continue;
         const bool page = is_image_name(name);

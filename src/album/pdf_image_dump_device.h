@@ -75,7 +75,10 @@ private:
     void drop_file(std::FILE* f, const std::string& name);
     // Whether a picture whose data ended after `rows_read` of `height` rows
     // is kept (the rest written blank): when no more is missing than read.
-    static bool short_data_kept(int rows_read, int height) { return height - rows_read <= rows_read; }
+    static bool short_data_kept(int rows_read, int height)
+    {
+        return height - rows_read <= rows_read;
+    }
     void write_jpeg(Stream* str);
     void write_bits(Stream* str, int width, int height, bool one_is_black);
     void write_rgb(Stream* str, int width, int height, GfxImageColorMap* colorMap);

@@ -170,8 +170,8 @@ QStringList write_stored_rar(const QString& base, const QList<Entry>& entries, R
         for (const Piece& p : volumes[v]) {
             const QByteArray name = QString(p.entry->name).replace(u'/', u'\\').toUtf8();
             QByteArray body;
-            put32(body, quint32(p.data.size()));        // packed size
-            put32(body, quint32(p.entry->data.size())); // unpacked size
+            put32(body, quint32(p.data.size()));                // packed size
+            put32(body, quint32(p.entry->data.size()));         // unpacked size
             body.append(char(p.entry->unix_mode >= 0 ? 3 : 2)); // host: Unix or Windows
             // A piece that goes on in the next volume carries its own CRC;
             // the last piece carries the whole file's.
@@ -181,8 +181,8 @@ QStringList write_stored_rar(const QString& base, const QList<Entry>& entries, R
             body.append(char(0x30));                                             // method: store
             put16(body, quint32(name.size()));
             put32(body, p.entry->unix_mode >= 0 ? quint32(p.entry->unix_mode)
-                        : p.entry->folder           ? 0x10
-                                                    : 0x20); // attributes
+                        : p.entry->folder       ? 0x10
+                                                : 0x20); // attributes
             body += name;
             quint16 flags = 0x8000;
             if (p.before)

@@ -112,8 +112,8 @@ QByteArray raw_zip(const QList<QPair<QByteArray, bool>>& names, const QByteArray
         put32(central, quint32(data.size()));
         put32(central, quint32(data.size()));
         put16(central, quint32(name.size()));
-        put32(central, 0); // extra and comment lengths
-        put32(central, 0); // disk, internal attributes
+        put32(central, 0);               // extra and comment lengths
+        put32(central, 0);               // disk, internal attributes
         put32(central, unix_mode << 16); // external attributes
         put32(central, offset);
         central += name;
@@ -576,11 +576,13 @@ void TestArchiveReading::pages_are_read_whatever_their_mode_bits()
     const QByteArray jpeg = fixtures::jpeg(16, 24, Qt::red);
     if (name.endsWith(u".cbr")) {
         Entry folder{"T1", {}, true, 0x10};
-        const QStringList paths = fixtures::write_stored_rar(
-            tmp.filePath("typeless"),
-            {folder, {"T1/01.jpg", jpeg, false, 0644}, {"T1/02.jpg", jpeg, false, 0x20},
-             {"T1/info.nfo", "notes", false, 0444}},
-            fixtures::RarNaming::Single);
+        const QStringList paths =
+            fixtures::write_stored_rar(tmp.filePath("typeless"),
+                                       {folder,
+                                        {"T1/01.jpg", jpeg, false, 0644},
+                                        {"T1/02.jpg", jpeg, false, 0x20},
+                                        {"T1/info.nfo", "notes", false, 0444}},
+                                       fixtures::RarNaming::Single);
         QVERIFY(!paths.isEmpty() && QFile::rename(paths.front(), album));
     } else {
         QVERIFY(write_file(album, raw_zip({{"01.jpg", false}, {"02.jpg", false}}, jpeg, 0120644)));

@@ -399,10 +399,10 @@ void TestPdfPages::large_pages_render_to_fit_data()
     QTest::addColumn<QSize>("box");
     QTest::addColumn<QSize>("rendered");
     // A page of a few hundred bytes that would take a gigabyte at 72 dpi.
-    QTest::newRow("16384 x 16384 in 100 x 100") << QSize(16384, 16384) << QSize(100, 100)
-                                                << QSize(100, 100);
-    QTest::newRow("4000 x 1000 in 100 x 100") << QSize(4000, 1000) << QSize(100, 100)
-                                              << QSize(100, 25);
+    QTest::newRow("16384 x 16384 in 100 x 100")
+        << QSize(16384, 16384) << QSize(100, 100) << QSize(100, 100);
+    QTest::newRow("4000 x 1000 in 100 x 100")
+        << QSize(4000, 1000) << QSize(100, 100) << QSize(100, 25);
     QTest::newRow("A4 stays at 72 dpi") << QSize(595, 842) << QSize(2048, 2048) << QSize(595, 842);
     QTest::newRow("no box: 72 dpi") << QSize(300, 200) << QSize() << QSize(300, 200);
 }

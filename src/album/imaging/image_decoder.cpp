@@ -116,8 +116,8 @@ QImage read_with_qt(QByteArrayView data, const QByteArray& format)
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    if (size.isValid() && (!image_size_ok(size.width(), size.height()) ||
-                           !size_plausible(size, data.size(), format)))
+    if (size.isValid() &&
+        (!image_size_ok(size.width(), size.height()) || !size_plausible(size, data.size(), format)))
         return {};
     QImage img;
     if (!reader.read(&img))

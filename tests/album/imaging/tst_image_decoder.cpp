@@ -467,8 +467,8 @@ void TestImageDecoder::damaged_and_oversized_files_give_an_empty_picture_data()
     // picture they claim (16384 x 16384, a gigabyte once decoded): refused
     // before any reader allocates the picture.
     for (const auto& [tag, forged] : forged_headers(16384, 16384))
-        QTest::newRow(tag.constData()) << QString::fromLatin1("forged." + tag.split(' ').front())
-                                       << forged;
+        QTest::newRow(tag.constData())
+            << QString::fromLatin1("forged." + tag.split(' ').front()) << forged;
 }
 
 void TestImageDecoder::damaged_and_oversized_files_give_an_empty_picture()
@@ -536,8 +536,8 @@ void TestImageDecoder::large_pages_within_the_limit_data()
         << "a4.tif" << QSize(4960, 7016) << int(QImage::Format_Grayscale8);
     // The most pixels a byte of these formats can hold: a blank one-bit
     // page must not be taken for a forged header.
-    QTest::newRow("blank one-bit png") << "blank.png" << QSize(16384, 2048)
-                                       << int(QImage::Format_Mono);
+    QTest::newRow("blank one-bit png")
+        << "blank.png" << QSize(16384, 2048) << int(QImage::Format_Mono);
     QTest::newRow("blank pbm") << "blank.pbm" << QSize(16384, 2048) << int(QImage::Format_Mono);
 }
 
