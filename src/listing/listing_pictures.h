@@ -14,7 +14,8 @@ QStringList dossiers_images_installees(const QString& exe_folder);
 
 // Copies into img_folder (created when missing) each listing picture it
 // lacks, from the first of the sources holding it.  Pictures already there
-// are kept, so a user's own stay.  Returns the number of pictures copied.
+// are kept, so a user's own stay, unless shorter than the shipped picture
+// (taken for a copy cut short).  Returns the number of pictures copied.
 int completer_images_listing(const QString& img_folder, const QStringList& sources);
 
 } // namespace mxz

@@ -536,13 +536,16 @@ private slots:
     {
         QTemporaryDir dir;
         const QString home = dir.path() + u"/home/img/"_s;
-        listing_fixture::write(home + u"fond.jpg"_s, "mine");
+        // A user's own picture stays (one shorter than the shipped picture
+        // would be taken for a copy cut short and made whole again).
+        const QByteArray mine = QByteArray("mine") + QByteArray(8192, ' ');
+        listing_fixture::write(home + u"fond.jpg"_s, mine);
         QCOMPARE(completer_images_listing(
                      home, {dir.path() + u"/none"_s, QStringLiteral(MXZ_SOURCE_DIR "/data/img")}),
                  4);
         QFile f(home + u"fond.jpg"_s);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("mine"));
+        QCOMPARE(f.readAll(), mine);
         QVERIFY(QImage(home + u"Banniere.jpg"_s).width() > 0);
         QVERIFY(QFile::exists(home + u"flocon.gif"_s));
         QCOMPARE(completer_images_listing(home, {QStringLiteral(MXZ_SOURCE_DIR "/data/img")}), 0);
