@@ -33,7 +33,8 @@ ResultatExtraction FallbackEngine::extraire(const QString& archive, const QStrin
     Occupation busy(*this);
     ResultatExtraction first = premier_.extraire(archive, destination, selection);
     // Also read again when libarchive wrote none of the pages it listed
-    // (entries it took for links, say): libunarr has no notion of types.
+    // (zip pages whose mode bits say link, say: libunarr reads zip entries
+    // whatever their mode).
     const bool no_page =
         first.pages_trouvees > 0 && first.pages_ecrites == 0 && !first.disque_plein;
     if ((first.ok || !first.secours) && !no_page)
