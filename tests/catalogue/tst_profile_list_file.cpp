@@ -183,13 +183,14 @@ private slots:
     {
         QCOMPARE(charger_liste_fichier("/nonexistent/x.bdlist").state, LoadState::Missing);
         // A FIFO under the name would block the start for good: it counts
-        // as missing, and the rewritten list replaces it.
+        // as missing, and it is not replaced either (it is the user's).
         QTemporaryDir dir;
         const QString fifo = dir.filePath("mxzzuvariru0.bdlist");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QCOMPARE(charger_liste_fichier(fifo).state, LoadState::Missing);
-        QVERIFY(sauver_liste_bds(fifo, {"a", "b", "c"}, {}));
-        QCOMPARE(charger_liste_fichier(fifo).state, LoadState::Loaded);
+        QVERIFY(!sauver_liste_bds(fifo, {"a", "b", "c"}, {}));
+        QCOMPARE(charger_liste_fichier(fifo).state, LoadState::Missing);
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
     }
 
     void failed_write_keeps_previous_list()
