@@ -13,15 +13,20 @@
 
 #include <cmath>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mxz {
 
 namespace {
 
-// True when the folder's entries can be listed.
+// True when the folder's entries can be listed and looked at.
 bool dossier_lisible(const QString& folder)
 {
-    DIR* d = ::opendir(path_to_fs(folder).constData());
+    const QByteArray path = path_to_fs(folder);
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    DIR* d = ::opendir(path.constData());
     if (!d)
         return false;
     ::closedir(d);

@@ -137,21 +137,26 @@ void TstCdTool::unreadable_folder_is_a_failed_scan()
     const QByteArray before = file.readAll();
     file.close();
 
-    QVERIFY(::chmod(QFile::encodeName(disc).constData(), 0) == 0);
-    // The folder really is unreadable for the user the tool runs as.
-    QProcess ls;
-    ls.start(as.isEmpty() ? QStringLiteral("ls") : as.front(),
-             as.mid(1) + (as.isEmpty() ? QStringList{} : QStringList{"ls"}) + QStringList{disc});
-    QVERIFY(ls.waitForFinished(60000));
-    QVERIFY(ls.exitCode() != 0);
+    // No permission at all, or names that can be listed but not looked at.
+    for (const mode_t mode : {0000, 0444}) {
+        QVERIFY(::chmod(QFile::encodeName(disc).constData(), mode) == 0);
+        // The folder really is unreadable for the user the tool runs as.
+        QProcess ls;
+        ls.start(as.isEmpty() ? QStringLiteral("ls") : as.front(),
+                 as.mid(1) + (as.isEmpty() ? QStringList{} : QStringList{"ls"}) +
+                     QStringList{"-l", disc + QStringLiteral("/Lune")});
+        QVERIFY(ls.waitForFinished(60000));
+        QVERIFY(ls.exitCode() != 0);
 
-    r = tool({"cd-scan", "Mon CD", disc, "--home", home}, as);
-    QVERIFY(::chmod(QFile::encodeName(disc).constData(), 0755) == 0);
-    QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, QStringLiteral("Scan failed\n"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), before);
-    QVERIFY(QFile::exists(home + QStringLiteral("/sauv/Mon CD/0000002.jpg")));
+        r = tool({"cd-scan", "Mon CD", disc, "--home", home}, as);
+        QVERIFY(::chmod(QFile::encodeName(disc).constData(), 0755) == 0);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("Scan failed\n"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QVERIFY(QFile::exists(home + QStringLiteral("/sauv/Mon CD/0000002.jpg")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstCdTool)
