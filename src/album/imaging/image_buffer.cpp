@@ -2,6 +2,8 @@
 
 #include "album/imaging/image_limits.h"
 
+#include <algorithm>
+
 namespace mxz {
 
 bool prepare_rgb32(QImage& img, int w, int h)
@@ -24,6 +26,32 @@ void blank_rows(QImage& img, int from)
         auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
         std::fill(row, row + img.width(), 0xFF000000u);
     }
+}
+
+void compose_over_white(QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const quint32 p = row[x];
+            const quint32 a = p >> 24;
+            if (a == 255) {
+                continue;
+            }
+            const quint32 back = (255 - a) * 255;
+            auto mix = [&](int shift) {
+                return ((((p >> shift) & 0xFF) * a + back + 127) / 255) << shift;
+            };
+            row[x] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+        }
+    }
+}
+
+int reduction_for_box(int w, int h, int box_w, int box_h)
+{
+    if (w <= 0 || h <= 0 || box_w <= 0 || box_h <= 0)
+        return 1;
+    return int(std::max<qint64>(1, std::min(w / (2 * qint64(box_w)), h / (2 * qint64(box_h)))));
 }
 
 } // namespace mxz

@@ -1,11 +1,15 @@
 #include "album/imaging/image_decoder.h"
 
+#include "album/imaging/avif_reader.h"
+#include "album/imaging/heif_reader.h"
 #include "album/imaging/image_ext.h"
 #include "album/imaging/image_limits.h"
 #include "album/imaging/jpeg_decoder.h"
+#include "album/imaging/jxl_reader.h"
 #include "album/imaging/pcx_reader.h"
 #include "album/imaging/psd_reader.h"
 #include "album/imaging/psp_reader.h"
+#include "album/imaging/webp_reader.h"
 #include "platform/fs_path.h"
 
 #include <QBuffer>
@@ -24,7 +28,11 @@ enum class Kind
     Qt,
     Psd,
     Psp,
-    Pcx
+    Pcx,
+    Webp,
+    Avif,
+    Jxl,
+    Heif
 };
 
 Kind kind_of(QStringView ext, QByteArray* qt_format)
@@ -40,6 +48,14 @@ Kind kind_of(QStringView ext, QByteArray* qt_format)
         return Kind::Psp;
     if (e == u"pcx" || e == u"pcc")
         return Kind::Pcx;
+    if (e == u"webp")
+        return Kind::Webp;
+    if (e == u"avif")
+        return Kind::Avif;
+    if (e == u"jxl")
+        return Kind::Jxl;
+    if (e == u"heic" || e == u"heif")
+        return Kind::Heif;
     if (qt_format)
         *qt_format = e == u"tif" ? QByteArray("tiff") : e.toLatin1();
     return Kind::Qt;
@@ -146,6 +162,18 @@ bool decode_bytes(QByteArrayView data, Kind kind, const QByteArray& qt_format, Q
     case Kind::Pcx:
         target = read_pcx(data);
         break;
+    case Kind::Webp:
+        target = read_webp(data, box_w, box_h);
+        break;
+    case Kind::Avif:
+        target = read_avif(data);
+        break;
+    case Kind::Jxl:
+        target = read_jxl(data, box_w, box_h);
+        break;
+    case Kind::Heif:
+        target = read_heif(data);
+        break;
     case Kind::Qt:
         target = read_with_qt(data, qt_format);
         break;
@@ -173,7 +201,7 @@ bool decode_file(QImage& target, const QString& path, int box_w, int box_h)
     if (!fs_open_read(f, path))
         return false;
     const QByteArray data = f.readAll();
-    return decode_bytes(data, kind, qt_format, target);
+    return decode_bytes(data, kind, qt_format, target, box_w, box_h);
 }
 
 } // namespace
@@ -200,6 +228,27 @@ bool decode_image_data(QByteArrayView data, QStringView extension, QImage& targe
 bool decode_image_for_box(QImage& target, const QString& path, int target_w, int target_h)
 {
     return decode_file(target, path, target_w, target_h);
+}
+
+bool picture_file_dimensions(const QString& path, int& width, int& height)
+{
+    const Kind kind = kind_of(file_extension(path), nullptr);
+    if (kind == Kind::Jpeg)
+        return jpeg_file_dimensions(path, width, height);
+    if (kind != Kind::Webp && kind != Kind::Jxl)
+        return false;
+    QFile f;
+    if (!fs_open_read(f, path))
+        return false;
+    // The size sits in the first bytes of a WebP file and of a JPEG XL
+    // codestream; a JPEG XL container may put metadata boxes first.
+    QByteArray head = f.read(kind == Kind::Webp ? 64 : 64 * 1024);
+    if (kind == Kind::Webp)
+        return webp_dimensions(head, width, height);
+    if (jxl_dimensions(head, width, height))
+        return true;
+    head += f.readAll();
+    return jxl_dimensions(head, width, height);
 }
 
 } // namespace mxz

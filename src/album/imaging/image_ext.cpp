@@ -30,8 +30,9 @@ bool is_ext_img(QStringView ext)
         if (!b[i - 1])
             return false;
     }
-    static constexpr const char* kExt[] = {"jpg", "jpeg", "gif", "png", "bmp", "tif", "tiff", "ppm",
-                                           "pgm", "pbm",  "psd", "pdd", "psp", "pcx", "pcc"};
+    static constexpr const char* kExt[] = {"jpg", "jpeg", "gif",  "png", "bmp",  "tif", "tiff",
+                                           "ppm", "pgm",  "pbm",  "psd", "pdd",  "psp", "pcx",
+                                           "pcc", "webp", "avif", "jxl", "heic", "heif"};
     for (const char* e : kExt)
         if (qstrcmp(e, b) == 0)
             return true;

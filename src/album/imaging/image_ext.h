@@ -3,10 +3,10 @@
 
 namespace mxz {
 
-// True for the fifteen picture extensions the program reads (".jpg", ".jpeg",
-// ".gif", ".png", ".bmp", ".tif", ".tiff", ".ppm", ".pgm", ".pbm", ".psd",
-// ".pdd", ".psp", ".pcx", ".pcc"), compared without ASCII case.  Takes an
-// extension with its dot.
+// True for the picture extensions the program reads (".jpg", ".jpeg", ".gif",
+// ".png", ".bmp", ".tif", ".tiff", ".ppm", ".pgm", ".pbm", ".psd", ".pdd",
+// ".psp", ".pcx", ".pcc", ".webp", ".avif", ".jxl", ".heic", ".heif"),
+// compared with only A-Z folded.  Takes an extension with its dot.
 bool is_ext_img(QStringView extension);
 
 // The extension of a file name, from its last dot ("" when none); a dot that

@@ -21,13 +21,19 @@ void TestImageExt::picture_names_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("picture");
-    for (const char* e : {"jpg", "jpeg", "gif", "png", "bmp", "tif", "tiff", "ppm", "pgm", "pbm",
-                          "psd", "pdd", "psp", "pcx", "pcc"})
+    for (const char* e :
+         {"jpg", "jpeg", "gif", "png", "bmp", "tif",  "tiff", "ppm", "pgm",  "pbm",
+          "psd", "pdd",  "psp", "pcx", "pcc", "webp", "avif", "jxl", "heic", "heif"})
         QTest::newRow(e) << QStringLiteral("page.%1").arg(QLatin1String(e)) << true;
     QTest::newRow("upper case") << "PAGE.JPG" << true;
     QTest::newRow("mixed case") << "a/b.TiFf" << true;
     QTest::newRow("jpe") << "page.jpe" << false;
-    QTest::newRow("webp") << "page.webp" << false;
+    QTest::newRow("upper-case webp") << "PAGE.WEBP" << true;
+    QTest::newRow("mixed-case heic") << "x/Page.HeIc" << true;
+    // U+0130 lower-cases to "i" under Unicode rules; only A-Z fold here.
+    QTest::newRow("heic with a dotted capital I") << QStringLiteral("page.HE\u0130C") << false;
+    QTest::newRow("jpegxl is not jxl") << "page.jpegxl" << false;
+    QTest::newRow("hif") << "page.hif" << false;
     QTest::newRow("nfo") << "info.nfo" << false;
     QTest::newRow("no extension") << "jpg" << false;
     QTest::newRow("dot in folder only") << "x.jpg/readme" << false;
@@ -47,6 +53,8 @@ void TestImageExt::folder_test_data()
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<bool>("expected");
     QTest::newRow("one page") << QStringList{"info.nfo", "01.JPG"} << QStringList{} << true;
+    QTest::newRow("only an AVIF page")
+        << QStringList{"info.nfo", "01.avif"} << QStringList{} << true;
     QTest::newRow("no picture") << QStringList{"info.nfo", "a.txt"} << QStringList{} << false;
     QTest::newRow("only a sub-folder of pages")
         << QStringList{"sub/01.jpg"} << QStringList{"sub"} << false;
