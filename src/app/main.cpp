@@ -13,6 +13,7 @@
 #include "desktop/ligne_commande_form.h"
 #include "i18n/language_files.h"
 #include "i18n/langues_form.h"
+#include "i18n/message_table.h"
 #include "listing/liste_bd_form.h"
 #include "listing/option_liste_form.h"
 #include "listing/relier_listing_form.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <utility>
 #include <unistd.h>
 
 using namespace mxz;
@@ -55,12 +57,20 @@ int main(int argc, char** argv)
     const QString file = command_line(args, cwd);
 
     // A file of the program's own that is no regular file (a FIFO, a device,
-    // a link to one) is neither read nor replaced; the user hears of it once.
-    set_special_file_notice([](const QString& path) {
-        QMessageBox::warning(nullptr, QStringLiteral("Attention"),
-                             QStringLiteral("Le fichier \"%1\" n'est pas un fichier ordinaire : "
-                                            "il n'est ni lu ni remplacé.")
-                                 .arg(display_name(path)));
+    // a link to one) is neither read nor replaced; the user hears of it once,
+    // in the language in force, when the event loop runs.
+    QStringList special_files;
+    const MessageTable* textes = nullptr;
+    set_special_file_notice([&special_files, &textes](const QString& path) {
+        if (special_files.isEmpty())
+            QTimer::singleShot(0, [&special_files, &textes] {
+                const MessageTable defaut;
+                const MessageTable& m = textes ? *textes : defaut;
+                for (const QString& p : std::exchange(special_files, {}))
+                    QMessageBox::warning(nullptr, m.str_warning,
+                                         m.str_le_fichier + display_name(p) + m.str_pas_ordinaire);
+            });
+        special_files << path;
     });
     HomeFolder home = HomeFolder::for_executable(QCoreApplication::applicationFilePath());
     // The four file classes always point at this executable; a failure
@@ -81,6 +91,7 @@ int main(int argc, char** argv)
     home.add_outside_files(outside);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/48/mxzzuvariru.png")));
     TMxz_Viewer main_window(home, file);
+    textes = &main_window.messages;
     // The long-lived windows, created once in this order.
     TEmplac_mxz emplac(main_window.catalogue(), main_window.messages, &main_window);
     relier_emplac(emplac, main_window);
@@ -136,5 +147,7 @@ int main(int argc, char** argv)
     QObject::connect(&signals_, &ShutdownSignals::requested, &main_window, &TMxz_Viewer::quitter);
 
     main_window.show_at_start();
-    return app.exec();
+    const int rc = app.exec();
+    set_special_file_notice({});
+    return rc;
 }

@@ -56,12 +56,13 @@ MessageTable::MessageTable()
     , str_cds_scannes(u"Cds scannés"_s)
     , str_activer_cds_scannes(u"Vous devez cocher la case \"Référencer Cds archivés\" du profil actif pour pouvoir reprendre la lecture d'un album situé sur un cd archivé"_s)
     , str_serie(u"série d'albums"_s)
+    , str_pas_ordinaire(u"\" n'est pas un fichier ordinaire : il n'est ni lu ni remplacé"_s)
 {
 }
 
-const std::array<MessageTable::Key, 51>& MessageTable::keys()
+const std::array<MessageTable::Key, 52>& MessageTable::keys()
 {
-    static const std::array<Key, 51> k = {{
+    static const std::array<Key, 52> k = {{
         {"str_page", &MessageTable::str_page},
         {"str_planches_disponibles", &MessageTable::str_planches_disponibles},
         {"str_le_fichier", &MessageTable::str_le_fichier},
@@ -113,6 +114,7 @@ const std::array<MessageTable::Key, 51>& MessageTable::keys()
         {"str_cds_scannes", &MessageTable::str_cds_scannes},
         {"str_activer_cds_scannes", &MessageTable::str_activer_cds_scannes},
         {"str_serie", &MessageTable::str_serie},
+        {"str_pas_ordinaire", &MessageTable::str_pas_ordinaire},
     }};
     return k;
 }

@@ -61,6 +61,9 @@ struct MessageTable
     QString str_cds_scannes;
     QString str_activer_cds_scannes;
     QString str_serie;
+    // Follows str_le_fichier + the file name: a file of the program's own
+    // that is a FIFO, a device or a link to one.
+    QString str_pas_ordinaire;
 
     MessageTable();
 
@@ -70,7 +73,7 @@ struct MessageTable
         QString MessageTable::*member;
     };
     // Every key in the order language files hold them.
-    static const std::array<Key, 51>& keys();
+    static const std::array<Key, 52>& keys();
 };
 
 } // namespace mxz

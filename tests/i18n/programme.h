@@ -28,7 +28,7 @@ struct Programme
                             [] { return QByteArray(); }, &w),
           associations(home + QStringLiteral("/xdg-data"), home + QStringLiteral("/xdg-config"),
                        QStringLiteral("/usr/bin/true"), HomeFolder(home).settings_file()),
-          ligne_commande(associations, &w), option_liste(&w), alternative(&w), police(&w),
+          ligne_commande(associations, w.messages, &w), option_liste(&w), alternative(&w), police(&w),
           langues(w, fenetres(), HomeFolder(home).translate_folder())
     {
         relier_langues(w, langues);
