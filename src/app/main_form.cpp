@@ -445,7 +445,11 @@ void TMxz_Viewer::chargements_preliminaires()
     album_access_ = std::make_unique<AlbumAccess>(rep_travail);
     visualisation->hote.acces = album_access_.get();
     album_access_->set_avertir([this](const QString& text, const QString& title) {
-        QMessageBox::warning(this, title, text);
+        // An error met while the viewer opens an album shows above the viewer.
+        QWidget* parent = this;
+        if (visionneuse_ouverte && visualisation && visualisation->isVisible())
+            parent = visualisation;
+        QMessageBox::warning(parent, title, text);
     });
 }
 
@@ -1558,13 +1562,10 @@ void TMxz_Viewer::changeEvent(QEvent* e)
 void TMxz_Viewer::TrayRestore()
 {
     Agrandire1Click();
-    // The viewer, when open, comes back over the main window.
-    if (visionneuse_ouverte && visualisation) {
-        visualisation->showMaximized();
-        visualisation->raise();
-        visualisation->activateWindow();
-        visualisation->setFocus();
-    }
+    // The viewer, when open, comes back over the main window, on the whole
+    // screen as it was opened, with the keyboard.
+    if (visionneuse_ouverte && visualisation)
+        visualisation->revenir();
 }
 
 void TMxz_Viewer::Rduire1Click()

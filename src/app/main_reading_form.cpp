@@ -19,8 +19,38 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 namespace mxz {
+
+namespace {
+
+// Runs a function each time a window comes back on screen.  The window
+// manager's word is taken (an expose event) rather than the window state the
+// toolkit keeps: a window minimized while the viewer blocks it does not always
+// see its state change back.
+class ARetourALEcran : public QObject
+{
+public:
+    ARetourALEcran(QWindow* w, std::function<void()> f) : QObject(w), f_(std::move(f))
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && static_cast<QWindow*>(o)->isExposed())
+            f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+
+} // namespace
 
 void TMxz_Viewer::ouvrir_album_selectionne(const QString& programme)
 {
@@ -112,8 +142,32 @@ void TMxz_Viewer::relier_visionneuse()
         hide();
         QCoreApplication::quit();
     };
+    // "Minimiser" in the viewer sends the whole program away, not the viewer
+    // alone (the main window would stay on screen, blocked by it): to the
+    // tray where the desktop has one, whose icon brings the viewer back;
+    // elsewhere both windows are minimized together.
     h.minimiser = [this] {
+        if (cache_dans_tray()) {
+            visualisation->hide();
+            Rduire1Click();
+            return;
+        }
         visualisation->showMinimized();
+        showMinimized();
+        // The main window brought back from the task bar brings the viewer
+        // back over it: alone it would sit blocked behind a viewer nobody sees.
+        if (windowHandle() && !windowHandle()->findChild<ARetourALEcran*>())
+            new ARetourALEcran(windowHandle(), [this] {
+                if (!visionneuse_ouverte || fermeture_en_cours ||
+                    !(visualisation->isMinimized() || !visualisation->isVisible()))
+                    return;
+                if (isMinimized())
+                    setWindowState(windowState() & ~Qt::WindowMinimized);
+                QTimer::singleShot(0, this, [this] {
+                    if (visionneuse_ouverte && !fermeture_en_cours)
+                        visualisation->revenir();
+                });
+            });
     };
 }
 
@@ -263,6 +317,10 @@ void TMxz_Viewer::AideduViewer1Click()
     e.str_page = messages.str_page;
     e.str_planches_disponibles = messages.str_planches_disponibles;
     visualisation->mode_nfo = e.mode_nfo;
+    // The viewer takes the window while it shows it; from here it is the
+    // main window's.
+    if (nfo->parentWidget() != this)
+        nfo->setParent(this, nfo->windowFlags());
     nfo->preparer(e);
     nfo->exec();
 }

@@ -4,6 +4,8 @@
 #include "album/imaging/image_limits.h"
 #include "album/imaging/resampler.h"
 
+#include <QRect>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -70,15 +72,17 @@ bool redimensionner(const QImage& src, QImage& dst, QSize t, bool qualite)
 }
 
 // Extent at which a zoomed page is drawn: truncate(base x zoom), the product
-// taken in single precision as the zoom is.  When the zoom was derived from a
+// of the integer base and the single-precision zoom taken exactly (a double
+// holds it without rounding; a float product rounds 1000 x 0.9f up to 900
+// where the exact product is 899.99997).  When the zoom was derived from a
 // remembered extent over this same base, the result is that extent itself:
-// the single-precision quotient and product can come out one pixel short,
-// and the next page would then shrink by one pixel, and so on.
+// the single-precision quotient can come out a hair short, and the next page
+// would then shrink by one pixel, and so on.
 qint64 etendue_zoomee(qint64 base, float zoom, int remembered, qint64 remembered_base)
 {
     if (remembered > 0 && base == remembered_base)
         return remembered;
-    return tronquer(double(float(base) * zoom));
+    return tronquer(double(base) * double(zoom));
 }
 
 } // namespace
@@ -441,6 +445,39 @@ QPoint place_etiquette(Etiquette e, int rotation, QSize ecran, int marge, QSize 
         return {10, 40};
     }
     return {};
+}
+
+QSize zone_surface(QSize ecran, int marge)
+{
+    const int m = std::max(1, marge);
+    return QSize(std::max(0, ecran.width() - 2 * m), std::max(0, ecran.height()));
+}
+
+QPoint place_etiquette_sur_page(Etiquette e, int rotation, QSize ecran, const PageDessinee& d,
+                                QSize taille)
+{
+    const QSize zone = zone_surface(ecran, d.marge);
+    // The table's places are taken from the image's corner where the image
+    // is moved into the surface to centre it; an image aligned on the right
+    // edge (a wide page turned right) keeps the surface's corner.
+    const QPoint coin(std::max(0, d.position.x()), std::max(0, d.position.y()));
+    QPoint p = place_etiquette(e, rotation, ecran, d.marge, taille) + coin;
+    const QRect surface(QPoint(0, 0), zone);
+    const QRect image = QRect(d.position, d.image.size()).intersected(surface);
+    // Inside the visible part of the image, along each axis where the label
+    // fits in it; otherwise inside the surface.
+    const auto garder = [](int v, int debut, int longueur, int taille_etiquette) {
+        return std::clamp(v, debut, std::max(debut, debut + longueur - taille_etiquette));
+    };
+    if (!image.isEmpty() && image.width() >= taille.width())
+        p.setX(garder(p.x(), image.left(), image.width(), taille.width()));
+    else
+        p.setX(garder(p.x(), 0, zone.width(), taille.width()));
+    if (!image.isEmpty() && image.height() >= taille.height())
+        p.setY(garder(p.y(), image.top(), image.height(), taille.height()));
+    else
+        p.setY(garder(p.y(), 0, zone.height(), taille.height()));
+    return p;
 }
 
 } // namespace mxz

@@ -90,6 +90,19 @@ enum class Etiquette
 QSize taille_etiquette(QSize mesuree, int rotation);
 QPoint place_etiquette(Etiquette e, int rotation, QSize ecran, int marge, QSize taille);
 
+// The visible size of a surface between the two side panels of width
+// `marge` (at least 1).
+QSize zone_surface(QSize ecran, int marge);
+
+// Where a label of size `taille` goes on the drawn page `d`, in the
+// coordinates of its surface: the place above measured from the image's
+// top-left corner (so that the labels of a page centred in the window lie on
+// the page, not on the band around it), then kept inside the visible part of
+// the image, or of the surface when the label does not fit in the image.
+// Depends on the drawing alone, not on the size the surface had before.
+QPoint place_etiquette_sur_page(Etiquette e, int rotation, QSize ecran, const PageDessinee& d,
+                                QSize taille);
+
 // Quarter turns of a 32-bit picture: a direct pixel copy (tiled for the
 // cache).  `gauche` turns counter-clockwise.  The result reuses `dst`'s
 // buffer when it can; an empty source gives an empty result.

@@ -46,6 +46,7 @@ struct TVisualisation::Surface
     QImage originale;       // as decoded (a spread in double-page mode)
     PageDessinee dessin;    // as shown
     int index = -1;         // screen it holds, -1 none
+    float zoom = 1.0f;      // zoom this page was drawn at
     int decalage = 0;       // scroll offset of this surface
     // Colour offsets already applied to `dessin` (red, blue, green).
     int applique[3] = {0, 0, 0};
@@ -324,6 +325,20 @@ QSize TVisualisation::taille_ecran() const
 
 void TVisualisation::afficher()
 {
+    montrer_fenetre();
+    FormActivate();
+}
+
+void TVisualisation::revenir()
+{
+    if (!hote.visionneuse_ouverte || !*hote.visionneuse_ouverte)
+        return;
+    montrer_fenetre();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TVisualisation::montrer_fenetre()
+{
     if (ecran_force_.isValid()) {
         resize(ecran_force_);
         show();
@@ -338,7 +353,6 @@ void TVisualisation::afficher()
     if (QGuiApplication::platformName() != u"offscreen")
         raise();
     activateWindow();
-    FormActivate();
 }
 
 bool TVisualisation::event(QEvent* e)
@@ -348,12 +362,16 @@ bool TVisualisation::event(QEvent* e)
     return QDialog::event(e);
 }
 
-void TVisualisation::lire_reglages()
+void TVisualisation::lire_reglages(bool avec_fichier)
 {
     if (hote.settings && !hote.fichier_reglages.isEmpty()) {
         const IniFile ini(hote.fichier_reglages);
         hote.settings->read_viewer(ini);
-        if (hote.langue_courante)
+        // The language is the viewer's to read only in a run started with a
+        // file, where the main window never reads its own settings.  In a
+        // normal run the main window holds the language the user chose, which
+        // may differ from the stored one until the program ends.
+        if (avec_fichier && hote.langue_courante)
             *hote.langue_courante = ini.read_string(u"langue", u"langue", QStringLiteral("English"));
     }
     if (hote.settings) {
@@ -413,7 +431,7 @@ void TVisualisation::FormActivate()
     if (avec_fichier && !a_lire)
         return;
     if (a_lire) {
-        lire_reglages();
+        lire_reglages(avec_fichier);
         if (avec_fichier && hote.appliquer_langue)
             hote.appliquer_langue();
         if (reglages.rotation == 1 || reglages.rotation == 2) {
@@ -460,6 +478,7 @@ void TVisualisation::FormActivate()
             s->originale = QImage();
             s->dessin = PageDessinee{};
             s->index = -1;
+            s->zoom = 1.0f;
             s->decalage = 0;
             s->image->set_decalage(QPoint());
             std::fill(std::begin(s->applique), std::end(s->applique), 0);
@@ -612,6 +631,11 @@ const QImage& TVisualisation::dessin_affiche() const
     return visible().dessin.image;
 }
 
+float TVisualisation::zoom_affiche() const
+{
+    return visible().zoom;
+}
+
 const QImage& TVisualisation::page_affichee_originale() const
 {
     return visible().originale;
@@ -651,7 +675,7 @@ void TVisualisation::montrer_surface(Surface& s)
     const int m = std::max(1, marge);
     left->setGeometry(0, 0, m, ecran.height());
     right->setGeometry(ecran.width() - m, 0, m, ecran.height());
-    const QRect zone(m, 0, std::max(0, ecran.width() - 2 * m), ecran.height());
+    const QRect zone(QPoint(m, 0), zone_surface(ecran, marge));
     s.panel->setGeometry(zone);
     s.image->setGeometry(0, 0, zone.width(), zone.height());
     s.panel->show();
@@ -683,14 +707,12 @@ void TVisualisation::placer_etiquettes(Surface& s)
 {
     const QSize ecran = taille_ecran();
     const int angle = reglages.rotation == 1 ? 90 : reglages.rotation == 2 ? 270 : 0;
-    const QSize zone = s.image->size();
+    // The places come from the page drawn in the surface, whatever size the
+    // surface still has from the page it held before.
     const auto placer = [&](EtiquetteRotative* e, Etiquette kind) {
         e->set_angle(angle);
         const QSize taille = taille_etiquette(e->mesure(), reglages.rotation);
-        QPoint p = place_etiquette(kind, reglages.rotation, ecran, s.dessin.marge, taille);
-        // A label never leaves the visible part of its surface.
-        p.setX(std::clamp(p.x(), 0, std::max(0, zone.width() - taille.width())));
-        p.setY(std::clamp(p.y(), 0, std::max(0, zone.height() - taille.height())));
+        const QPoint p = place_etiquette_sur_page(kind, reglages.rotation, ecran, s.dessin, taille);
         e->setGeometry(QRect(p, taille));
     };
     placer(s.page, Etiquette::Page);
@@ -784,6 +806,7 @@ void TVisualisation::preparer_page(Surface& s, int ecran)
     if (reglages.double_page && ecran > 0) {
         s.originale = images.value(0);
         s.dessin = dessiner_double_page(images.value(0), images.value(1), taille_ecran(), reglages);
+        s.zoom = reglages.zoom;
         // The unaltered copy of a spread is the spread itself at scale 1.
         seconde_page_[&s == surfaces_[0] ? 0 : 1] = images.value(1);
     } else {
@@ -798,6 +821,7 @@ void TVisualisation::dessiner_page(const QImage& page)
 {
     Surface& s = cible();
     mxz::dessiner_page(page, taille_ecran(), reglages, s.dessin);
+    s.zoom = reglages.zoom;
     s.image->set_place(s.dessin.position);
     std::fill(std::begin(s.applique), std::end(s.applique), 0);
 }
@@ -850,8 +874,8 @@ void TVisualisation::changer_page(bool avant, int delta, int mode_defilement, bo
                 Surface& s = cible();
                 positionner_defilement(s, mode_defilement);
                 texte_page(s);
-                placer_etiquettes(s);
                 montrer_surface(s);
+                placer_etiquettes(s);
                 regle_numero_page(s);
                 reappliquer_couleurs();
                 cible_ = 1 - visible_;
@@ -1201,7 +1225,15 @@ void TVisualisation::montrer_nfo_fenetre()
         saut_demande = true;
         timer_chang_page->start();
     };
+    // The window belongs to the viewer while it is shown from here: the
+    // window manager keeps it above the full-screen viewer and gives it the
+    // keyboard, instead of raising the window that otherwise owns it.
+    QWidget* proprietaire = hote.nfo->parentWidget();
+    if (proprietaire != this)
+        hote.nfo->setParent(this, hote.nfo->windowFlags());
     hote.nfo->exec();
+    if (proprietaire != this)
+        hote.nfo->setParent(proprietaire, hote.nfo->windowFlags());
     hote.nfo->sauter = nullptr;
     garder_focus();
 }
@@ -1317,6 +1349,7 @@ void TVisualisation::redessiner(bool deux_surfaces)
                                                 reglages);
             else
                 mxz::dessiner_page(s.originale, taille_ecran(), reglages, s.dessin);
+            s.zoom = reglages.zoom;
             s.image->set_place(s.dessin.position);
             std::fill(std::begin(s.applique), std::end(s.applique), 0);
             appliquer_decalage(s);
@@ -1356,6 +1389,9 @@ void TVisualisation::zoom_moins()
         return;
     }
     reglages.largeur_dessin = -1;
+    // The step starts from the page on screen: the zoom the settings hold
+    // last is that of the neighbour page, drawn after it.
+    reglages.zoom = visible().zoom;
     mxz::zoom_moins(reglages.zoom);
     redessiner(true);
 }
@@ -1367,6 +1403,7 @@ void TVisualisation::zoom_plus()
         return;
     }
     reglages.largeur_dessin = -1;
+    reglages.zoom = visible().zoom;
     const QSize ecran = taille_ecran();
     const QImage& img = visible().dessin.image;
     const int disponible = reglages.rotation == 0 ? ecran.width() - 2 : ecran.height() - 2;

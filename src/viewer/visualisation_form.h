@@ -47,7 +47,7 @@ struct HoteVisionneuse
     std::function<void(int page)> noter_album_recent;
     std::function<void()> sauver_albums_recents;
     std::function<void()> apres_fermeture;       // normal mode: the main window takes over again
-    std::function<void()> minimiser;
+    std::function<void()> minimiser;             // "Minimiser": the whole program leaves the screen
     std::function<void()> reessayer_plus_tard;   // starts the main window's retry timer
     std::function<void()> appliquer_langue;      // started with a file
     std::function<void()> decocher_reprise;
@@ -71,6 +71,9 @@ public:
 
     // Shows the viewer; the album opens at the window's activation.
     void afficher();
+    // Shows again, on the whole screen, raised and with the keyboard, an
+    // open viewer that was minimized or sent to the tray.
+    void revenir();
     // Size used instead of the screen's (tests, benchmarks).
     void set_taille_ecran(QSize s) { ecran_force_ = s; }
 
@@ -123,6 +126,8 @@ public:
 
     // The drawn bitmap on screen (what "save page" writes).
     const QImage& dessin_affiche() const;
+    // The zoom the page on screen was drawn at.
+    float zoom_affiche() const;
     // The unaltered copy of the page on screen.
     const QImage& page_affichee_originale() const;
     // Index (from 0) of the page held by the hidden surface, -1 when none.
@@ -212,10 +217,11 @@ private:
     struct Surface;
     void construire();
     void construire_menu();
+    void montrer_fenetre();
     QAction* ajouter_action(QMenu* menu, const char* name, const QString& text,
                             const QKeySequence& key, void (TVisualisation::*slot)(),
                             bool checkable = false);
-    void lire_reglages();
+    void lire_reglages(bool avec_fichier);
     void ranger_reglages();
     Surface& cible();
     Surface& autre();

@@ -74,6 +74,8 @@ private slots:
     void background_is_the_pixel_at_8_8();
     void labels_data();
     void labels();
+    void labels_on_the_drawn_page_data();
+    void labels_on_the_drawn_page();
     void render_through_the_tool();
 };
 
@@ -116,6 +118,15 @@ void TestPageDrawing::sizes_data()
     row("zoom 0.5, wide page from W-2", {3000, 2000}, 0, false, 0.5f, -1, {959, 639}, 480, {0, 220},
         959, 0.5f);
     row("zoom 1.5", {1000, 1500}, 0, false, 1.5f, -1, {1500, 2250}, 210, {0, 0}, 1500, 1.5f);
+    // truncate(base x zoom) taken exactly: 1000 x 0.9f is 899.99997 and
+    // 1000 x 1.3f is 1299.99995; a product rounded to single precision
+    // gives 900 and 1300.
+    row("zoom 0.9: the exact product", {1000, 1500}, 0, false, 0.9f, -1, {899, 1348}, 510, {0, 0},
+        899, 0.9f);
+    row("zoom 1.3: the exact product", {1000, 500}, 0, false, 1.3f, -1, {1299, 649}, 310,
+        {0, 215}, 1299, 1.3f);
+    row("left: zoom 0.9, the exact product", {1000, 800}, 1, false, 0.9f, -1, {719, 899}, 599,
+        {0, 90}, 899, 0.9f);
     row("zoomed wider than the window: no negative margin", {1000, 500}, 0, false, 2.5f, -1,
         {2500, 1250}, 0, {0, 0}, 2500, 2.5f);
     row("remembered extent enlarges a narrow page", {1000, 1500}, 0, false, 1.f, 1918, {1918, 2877},
@@ -327,20 +338,22 @@ void TestPageDrawing::zoom_out_steps_down_to_the_floor()
 void TestPageDrawing::zoom_in_never_makes_the_page_smaller()
 {
     // A 500-pixel page at 1.8 in a 1002-pixel window: a step gives 1.9
-    // (950 pixels), then the page fills the 1000 pixels, then nothing.
+    // (about 950 pixels), then the page fills the 1000 pixels, then nothing.
+    // The single-precision zooms are a hair below 1.8 and 1.9, so the exact
+    // products truncate to 899 and 949.
     const QSize ecran(1002, 900);
     const QImage page = uni(500, 100);
     ReglagesVisu r;
     r.zoom = 1.8f;
     r.qualite = false;
-    QCOMPARE(dessiner_page(page, ecran, r).image.width(), 900);
-    QCOMPARE(r.largeur_dessin, 900);
+    QCOMPARE(dessiner_page(page, ecran, r).image.width(), 899);
+    QCOMPARE(r.largeur_dessin, 899);
     // Each zoom command forgets the remembered extent before redrawing.
-    QVERIFY(zoom_plus(r.zoom, 1000, 900));
+    QVERIFY(zoom_plus(r.zoom, 1000, 899));
     QCOMPARE(r.zoom, 1.9f);
     r.largeur_dessin = -1;
-    QCOMPARE(dessiner_page(page, ecran, r).image.width(), 950);
-    QVERIFY(zoom_plus(r.zoom, 1000, 950));
+    QCOMPARE(dessiner_page(page, ecran, r).image.width(), 949);
+    QVERIFY(zoom_plus(r.zoom, 1000, 949));
     QCOMPARE(r.zoom, 2.0f);
     r.largeur_dessin = -1;
     QCOMPARE(dessiner_page(page, ecran, r).image.width(), 1000);
@@ -440,6 +453,64 @@ void TestPageDrawing::labels()
     QTEST(place_etiquette(Etiquette::Page, rotation, ecran, 200, t), "page");
     QTEST(place_etiquette(Etiquette::Serie, rotation, ecran, 200, t), "serie");
     QTEST(place_etiquette(Etiquette::Album, rotation, ecran, 200, t), "album");
+}
+
+// Labels on the page as drawn: measured from the image's corner where the
+// page is centred in the surface, kept inside the visible part of the image.
+// Window 1920 x 1080 throughout.
+void TestPageDrawing::labels_on_the_drawn_page_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<int>("marge");
+    QTest::addColumn<QSize>("taille");
+    QTest::addColumn<QPoint>("page");
+    QTest::addColumn<QPoint>("serie");
+    QTest::addColumn<QPoint>("album");
+    // A landscape page centred vertically: the labels sit on it, not on
+    // the band above it.
+    QTest::newRow("landscape") << 0 << QSize(1918, 500) << QPoint(0, 290) << 1 << QSize(100, 30)
+                               << QPoint(1920 - 2 - 100 - 10, 295) << QPoint(10, 303)
+                               << QPoint(10, 330);
+    // A page taller than the window starts at the top: as the table says.
+    QTest::newRow("tall page") << 0 << QSize(800, 1200) << QPoint(0, 0) << 560 << QSize(28, 20)
+                               << QPoint(1920 - 1120 - 28 - 10, 5) << QPoint(10, 13)
+                               << QPoint(10, 40);
+    // The page number of a page filling the width, whatever surface held
+    // a narrower page before.
+    QTest::newRow("full width") << 0 << QSize(1918, 1438) << QPoint(0, 0) << 1 << QSize(28, 20)
+                                << QPoint(1880, 5) << QPoint(10, 13) << QPoint(10, 40);
+    // A small page turned left: the labels near its bottom edge stay on it.
+    QTest::newRow("left, small page") << 1 << QSize(800, 600) << QPoint(0, 240) << 559
+                                      << QSize(30, 112) << QPoint(5, 250)
+                                      << QPoint(13, 840 - 112) << QPoint(40, 840 - 112);
+    // A wide page turned right is aligned on the right edge: the labels
+    // keep the window's corner, the image reaching past the left one.
+    QTest::newRow("right, wide page")
+        << 2 << QSize(2880, 1080) << QPoint(-962, 0) << 1 << QSize(30, 112)
+        << QPoint(1920 - 30 - 5, 1080 - 112 - 10) << QPoint(1920 - 30 - 10, 13)
+        << QPoint(1920 - 30 - 40, 13);
+    // An image smaller than the label: the label stays in the surface.
+    QTest::newRow("tiny image") << 0 << QSize(20, 20) << QPoint(0, 530) << 949 << QSize(100, 30)
+                                << QPoint(0, 535) << QPoint(0, 543) << QPoint(0, 570);
+}
+
+void TestPageDrawing::labels_on_the_drawn_page()
+{
+    QFETCH(int, rotation);
+    QFETCH(QSize, image);
+    QFETCH(QPoint, position);
+    QFETCH(int, marge);
+    QFETCH(QSize, taille);
+    const QSize ecran(1920, 1080);
+    PageDessinee d;
+    d.image = uni(image.width(), image.height());
+    d.position = position;
+    d.marge = marge;
+    QTEST(place_etiquette_sur_page(Etiquette::Page, rotation, ecran, d, taille), "page");
+    QTEST(place_etiquette_sur_page(Etiquette::Serie, rotation, ecran, d, taille), "serie");
+    QTEST(place_etiquette_sur_page(Etiquette::Album, rotation, ecran, d, taille), "album");
 }
 
 void TestPageDrawing::render_through_the_tool()

@@ -24,8 +24,8 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
+#include <array>
 #include <functional>
-
 #include <memory>
 
 using namespace mxz;
@@ -473,16 +473,24 @@ private slots:
     void page_list_nfo_and_help_keys()
     {
         Banc b;
-        Tnfo nfo;
+        // The window belongs to the main window, as in the program.
+        QWidget principale;
+        Tnfo nfo(&principale);
         b.v->hote.nfo = &nfo;
         QList<Entry> e = pages(12);
         e << Entry{"info.nfo", QByteArray("Scan \xc9\xcd\xbb team\n")};
         b.ouvrir(b.zip("n.cbz", e));
-        const auto quand_visible = [](std::function<void(Tnfo*)> act) {
+        // While shown from the viewer, the window is the viewer's: the
+        // window manager keeps it above the viewer, not above the main window.
+        int au_viewer = 0;
+        const auto quand_visible = [&b, &au_viewer](std::function<void(Tnfo*)> act) {
             auto* t = new QTimer;
-            QObject::connect(t, &QTimer::timeout, t, [t, act] {
+            QObject::connect(t, &QTimer::timeout, t, [t, act, &b, &au_viewer] {
                 if (auto* w = dynamic_cast<Tnfo*>(QApplication::activeModalWidget())) {
                     t->deleteLater();
+                    if (w->parentWidget() == b.v.get() && w->windowHandle() &&
+                        w->windowHandle()->transientParent() == b.v->windowHandle())
+                        ++au_viewer;
                     act(w);
                 }
             });
@@ -518,12 +526,128 @@ private slots:
         QVERIFY(!premiere.isEmpty());
         QCOMPARE(b.v->mode_nfo, QStringLiteral("aide"));
         QCOMPARE(b.v->page_affichee, 7);
+        QCOMPARE(au_viewer, 3);
+        // Closed, it goes back to the main window (its help command shows it too).
+        QCOMPARE(nfo.parentWidget(), &principale);
 
         // An album without NFO says so.
         Banc c;
         c.ouvrir(c.zip("sans.cbz", pages(2)));
         c.touche(Qt::Key_N);
         QCOMPARE(c.avertissements.last(), QStringLiteral("Cette bd ne contient pas de nfo"));
+    }
+
+    // The language stored in the settings file is the viewer's to read only
+    // in a run started with a file; in a normal run the main window holds
+    // the user's choice, which an opened album must not replace.
+    void language_read_only_when_started_with_a_file()
+    {
+        struct Cas
+        {
+            const char* quoi;
+            bool avec_fichier;
+            const char* langue_apres;
+        };
+        const Cas cas[] = {
+            {"normal run", false, "Français"},
+            {"started with a file", true, "Deutsch"},
+        };
+        for (const Cas& c : cas) {
+            Banc b;
+            const QString ini = b.dir.filePath("mxzzuvariru.ini");
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[langue]\nlangue=Deutsch\n[viewer]\nduree_timer=3000\n");
+            f.close();
+            b.v->hote.fichier_reglages = ini;
+            b.langue = QStringLiteral("Français");
+            const QString album = b.zip("a.cbz", pages(2));
+            if (c.avec_fichier)
+                b.argument = album;
+            b.ouvrir(album);
+            QVERIFY2(b.langue == QString::fromUtf8(c.langue_apres), c.quoi);
+            // The viewer's own keys are read in both runs.
+            QVERIFY2(b.v->Timer_slide->interval() == 3000, c.quoi);
+        }
+    }
+
+    // The labels of the page on screen: placed from the page as drawn, on
+    // the page itself, whatever the surface held before.
+    void labels_sit_on_the_drawn_page()
+    {
+        const auto etiquettes = [](const TVisualisation& v) {
+            return v.surface_visible_est_view()
+                       ? std::array<EtiquetteRotative*, 3>{v.serie_lb2, v.album_lb2, v.Vis_pag2}
+                       : std::array<EtiquetteRotative*, 3>{v.serie_lb, v.album_lb, v.Vis_pag};
+        };
+        {
+            // A narrow page, then one nearly as wide as the window, shown
+            // by the surface that held the narrow one: the page number goes
+            // to the right edge of the wide page, 10 pixels in.
+            Banc b;
+            b.ouvrir(b.zip("a.cbz", {Entry{"p1.png", png(400, 500, Qt::red)},
+                                     Entry{"p2.png", png(400, 500, Qt::green)},
+                                     Entry{"p3.png", png(796, 500, Qt::blue)}}));
+            b.touche(Qt::Key_Right);
+            b.touche(Qt::Key_Right);
+            const TVisualisation& v = *b.v;
+            QCOMPARE(v.page_affichee, 3);
+            QCOMPARE(v.marge, 2);
+            EtiquetteRotative* page = etiquettes(v)[2];
+            QCOMPARE(page->texte(), QStringLiteral("3/3"));
+            QVERIFY(page->isVisible());
+            QCOMPARE(page->geometry().right() + 1, 800 - 2 * 2 - 10);
+            // 5 pixels below the top of the page, which is centred.
+            QCOMPARE(page->geometry().top(), 50 + 5);
+        }
+        {
+            // A landscape page is centred in the window: the Series and
+            // Album labels shown at the opening lie on it, not on the band
+            // above it.
+            Banc b;
+            b.ouvrir(b.zip("l.cbz", {Entry{"p1.png", png(800, 300, Qt::white)},
+                                     Entry{"p2.png", png(800, 300, Qt::white)}}));
+            const TVisualisation& v = *b.v;
+            QCOMPARE(v.dessin_affiche().size(), QSize(798, 299));
+            QCOMPARE(v.position_affichee(), QPoint(0, 150));
+            const auto e = etiquettes(v);
+            QVERIFY(e[0]->isVisible() && e[1]->isVisible());
+            QCOMPARE(e[0]->pos(), QPoint(10, 150 + 13));
+            QCOMPARE(e[1]->pos(), QPoint(10, 150 + 40));
+            const QRect page(v.position_affichee(), v.dessin_affiche().size());
+            for (EtiquetteRotative* l : e)
+                QVERIFY2(page.contains(l->geometry()), qPrintable(l->objectName()));
+        }
+    }
+
+    // Zoom - and Zoom + step from the zoom of the page on screen, not from
+    // that of the neighbour page drawn after it.
+    void zoom_steps_from_the_page_on_screen()
+    {
+        Banc b;
+        // A wide page fitted to the width (798, remembered), then a narrow
+        // one drawn at that same width, so at zoom 1.995.
+        b.ouvrir(b.zip("z.cbz", {Entry{"p1.png", png(1600, 1200, Qt::red)},
+                                 Entry{"p2.png", png(400, 300, Qt::green)}}));
+        TVisualisation& v = *b.v;
+        QCOMPARE(v.dessin_affiche().width(), 798);
+        QCOMPARE(v.zoom_affiche(), 1.0f);
+        const float attendus[] = {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.4f};
+        for (float z : attendus) {
+            b.touche(Qt::Key_Minus, Qt::KeypadModifier);
+            QVERIFY2(std::abs(v.zoom_affiche() - z) < 1e-5f, qPrintable(QString::number(v.zoom_affiche())));
+            // The extent is truncate(798 x zoom), the product taken exactly.
+            QCOMPARE(v.dessin_affiche().width(), int(798.0 * double(v.zoom_affiche())));
+            QCOMPARE(b.centre(), QColor(Qt::red));
+        }
+        b.touche(Qt::Key_Plus, Qt::KeypadModifier);
+        QVERIFY(std::abs(v.zoom_affiche() - 0.5f) < 1e-5f);
+        // The neighbour keeps the width of the page on screen.
+        b.touche(Qt::Key_Right);
+        QCOMPARE(b.centre(), QColor(Qt::green));
+        const int largeur = v.dessin_affiche().width();
+        b.touche(Qt::Key_Minus, Qt::KeypadModifier);
+        QVERIFY(v.dessin_affiche().width() < largeur);
     }
 
     void bad_pages_and_bad_albums()
