@@ -17,13 +17,6 @@ namespace mxz {
 
 namespace {
 
-bool kind_is_jpeg(const QString& path)
-{
-    const QStringView ext = file_extension(path);
-    return ext.compare(u".jpg", Qt::CaseInsensitive) == 0 ||
-           ext.compare(u".jpeg", Qt::CaseInsensitive) == 0;
-}
-
 // Lists an archive, extracts its first page alone and returns the file.
 QString couv_archive(AlbumAccess& access, ArchiveEngine* engine, const QString& archive)
 {
@@ -157,7 +150,8 @@ CoverLayout DimensionsPreview(QSize cover, QSize panel, int window_width, bool k
 QSize taille_image(const QString& path, const QImage& decoded)
 {
     int w = 0, h = 0;
-    if (kind_is_jpeg(path) && jpeg_file_dimensions(path, w, h))
+    // Pictures decoded reduced for their box tell their size in the header.
+    if (picture_file_dimensions(path, w, h))
         return QSize(w, h);
     return decoded.size();
 }

@@ -43,8 +43,8 @@ struct CoverLayout
 CoverLayout DimensionsPreview(QSize cover, QSize panel, int window_width, bool keep_proportions,
                               int previous_height);
 
-// The picture size a cover file holds (a JPEG is not decoded for it); empty
-// when it cannot be read.
+// The picture size a cover file holds (read from the header of the JPEG,
+// WebP and JPEG XL covers that decode reduced); empty when it cannot be read.
 QSize taille_image(const QString& path, const QImage& decoded);
 
 // Decodes a cover file for a box of the given size (a JPEG may be decoded at

@@ -59,6 +59,14 @@ bool decoder_couverture(const QString& cover, QImage& img, QSize& size, bool qua
         return decode_jpeg(data, img, jpeg_reduction(size, thumb, quality ? 2 : 1)) &&
                !img.isNull();
     }
+    // WebP and JPEG XL covers decode already reduced for the thumbnail.
+    int w = 0, h = 0;
+    if (picture_file_dimensions(cover, w, h)) {
+        size = QSize(w, h);
+        const QSize thumb = taille_miniature(size);
+        return !thumb.isEmpty() &&
+               decode_image_for_box(img, cover, thumb.width(), thumb.height()) && !img.isNull();
+    }
     if (!convertir_image_bmp(img, cover) || img.isNull())
         return false;
     size = img.size();

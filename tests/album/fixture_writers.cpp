@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <webp/encode.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -37,6 +38,19 @@ QByteArray jpeg(int width, int height, QColor colour)
     QBuffer buf(&out);
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "JPG", 90);
+    return out;
+}
+
+QByteArray webp(int width, int height, QColor colour)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(colour);
+    uint8_t* coded = nullptr;
+    // Format_RGB32 is B, G, R, A in memory on little-endian machines.
+    const size_t size =
+        WebPEncodeBGRA(img.constBits(), width, height, int(img.bytesPerLine()), 80, &coded);
+    QByteArray out(reinterpret_cast<const char*>(coded), qsizetype(size));
+    WebPFree(coded);
     return out;
 }
 

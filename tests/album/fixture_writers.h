@@ -25,6 +25,9 @@ QStringList tree(const QString& root);
 // A small JPEG of one colour.
 QByteArray jpeg(int width, int height, QColor colour);
 
+// A lossy WebP of one colour (libwebp's encoder).
+QByteArray webp(int width, int height, QColor colour);
+
 enum class ZipMethod
 {
     Store,

@@ -206,17 +206,28 @@ private slots:
         QCOMPARE(l.panel_width, panel_width);
     }
 
+    void decoded_for_the_panel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("jpeg") << "big.jpg" << fixtures::jpeg(1600, 2400, QColor(200, 100, 50));
+        QTest::newRow("webp") << "big.webp" << fixtures::webp(1600, 2400, QColor(200, 100, 50));
+    }
+
     void decoded_for_the_panel()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, data);
         QTemporaryDir dir;
-        const QString path = dir.filePath("big.jpg");
+        const QString path = dir.filePath(name);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(fixtures::jpeg(1600, 2400, QColor(200, 100, 50)));
+        f.write(data);
         f.close();
         QImage decoded, shown;
         QVERIFY(decoder_couverture(path, QSize(200, 300), decoded));
-        QVERIFY(decoded.width() >= 200 && decoded.width() <= 1600);
+        // Decoded reduced, still twice the box for the final resize.
+        QCOMPARE(decoded.size(), QSize(400, 600));
         QCOMPARE(taille_image(path, decoded), QSize(1600, 2400)); // the real size for the status bar
         const CoverLayout l = DimensionsPreview(QSize(1600, 2400), QSize(300, 300), 800, true, 0);
         QVERIFY(montrer_couverture(decoded, l, true, shown));

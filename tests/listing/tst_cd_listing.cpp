@@ -227,6 +227,8 @@ private slots:
         QVERIFY(gif.open(QIODevice::ReadOnly));
         QTest::newRow("gif cover") << u"0000007.gif"_s << gif.readAll() << QSize(100, 100);
         QTest::newRow("png, very wide") << u"0000008.png"_s << png(1000, 3) << QSize(100, 1);
+        QTest::newRow("webp cover")
+            << u"0000009.webp"_s << fixtures::webp(1000, 750, Qt::blue) << QSize(100, 75);
     }
 
     void thumbnail_sizes()
