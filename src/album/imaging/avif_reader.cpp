@@ -16,13 +16,15 @@ struct DecoderDeleter
     void operator()(avifDecoder* d) const { avifDecoderDestroy(d); }
 };
 
-} // namespace
+using Decoder = std::unique_ptr<avifDecoder, DecoderDeleter>;
 
-QImage read_avif(QByteArrayView data)
+// A decoder that has read the file's boxes; null when they are unreadable or
+// claim a picture over the limit.
+Decoder parse(QByteArrayView data)
 {
     if (data.isEmpty())
         return {};
-    std::unique_ptr<avifDecoder, DecoderDeleter> decoder(avifDecoderCreate());
+    Decoder decoder(avifDecoderCreate());
     if (!decoder)
         return {};
     if (avifCodecName(AVIF_CODEC_CHOICE_DAV1D, AVIF_CODEC_FLAG_CAN_DECODE))
@@ -40,7 +42,25 @@ QImage read_avif(QByteArrayView data)
     const avifImage* header = decoder->image;
     if (!header || !image_size_ok(header->width, header->height))
         return {};
-    if (avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
+    return decoder;
+}
+
+} // namespace
+
+bool avif_dimensions(QByteArrayView data, int& width, int& height)
+{
+    const Decoder decoder = parse(data);
+    if (!decoder)
+        return false;
+    width = int(decoder->image->width);
+    height = int(decoder->image->height);
+    return true;
+}
+
+QImage read_avif(QByteArrayView data)
+{
+    const Decoder decoder = parse(data);
+    if (!decoder || avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK)
         return {};
     const avifImage* image = decoder->image;
     if (!image_size_ok(image->width, image->height))

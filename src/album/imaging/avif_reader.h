@@ -10,4 +10,8 @@ namespace mxz {
 // header claims a size over the limit, gives an empty picture.
 QImage read_avif(QByteArrayView data);
 
+// The picture's size from the file's boxes, without decoding; false when
+// unreadable or over the limit.
+bool avif_dimensions(QByteArrayView data, int& width, int& height);
+
 } // namespace mxz

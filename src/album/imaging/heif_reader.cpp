@@ -29,10 +29,17 @@ struct OptionsDeleter
     void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
 };
 
-} // namespace
-
-QImage read_heif(QByteArrayView data)
+struct Parsed
 {
+    std::unique_ptr<heif_context, ContextDeleter> context;
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle;
+};
+
+// The file's boxes read and its primary image found; no handle when they are
+// unreadable or claim a picture over the limit.
+Parsed parse(QByteArrayView data)
+{
+    Parsed p;
     if (data.isEmpty())
         return {};
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
@@ -57,14 +64,37 @@ QImage read_heif(QByteArrayView data)
                        heif_image_handle_get_height(handle.get())) ||
         ((ispe_w != 0 || ispe_h != 0) && !image_size_ok(ispe_w, ispe_h)))
         return {};
+    p.context = std::move(context);
+    p.handle = std::move(handle);
+    return p;
+}
+
+} // namespace
+
+bool heif_dimensions(QByteArrayView data, int& width, int& height)
+{
+    const Parsed p = parse(data);
+    if (!p.handle)
+        return false;
+    width = heif_image_handle_get_width(p.handle.get());
+    height = heif_image_handle_get_height(p.handle.get());
+    return true;
+}
+
+QImage read_heif(QByteArrayView data)
+{
+    const Parsed parsed = parse(data);
+    if (!parsed.handle)
+        return {};
+    heif_image_handle* const handle = parsed.handle.get();
 
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     if (!options)
         return {};
     options->convert_hdr_to_8bit = 1;
     heif_image* raw_image = nullptr;
-    if (heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB,
-                          heif_chroma_interleaved_RGBA, options.get())
+    if (heif_decode_image(handle, &raw_image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                          options.get())
                 .code != heif_error_Ok ||
         !raw_image)
         return {};

@@ -10,4 +10,8 @@ namespace mxz {
 // header claims a size over the limit, gives an empty picture.
 QImage read_heif(QByteArrayView data);
 
+// The primary image's shown size from the file's boxes, without decoding;
+// false when unreadable or over the limit.
+bool heif_dimensions(QByteArrayView data, int& width, int& height);
+
 } // namespace mxz
