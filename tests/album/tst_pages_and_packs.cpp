@@ -70,6 +70,11 @@ void TestPagesAndPacks::trier_pages_order_data()
         << QStringList{"w/page10.jpg", "w/page1.jpg.jpg", "w/\u00e9t\u00e9.jpg", "w/page1.jpg"}
         << QStringList{"w/\u00e9t\u00e9.jpg", "w/page1.jpg", "w/page1.jpg.jpg", "w/page10.jpg"}
         << "";
+    QTest::newRow("WebP, AVIF, JPEG XL and HEIF pages among the rest")
+        << QStringList{"w/04.HEIC", "w/03.jxl", "w/02.avif",   "w/05.heif",
+                       "w/01.webp", "w/00.jpg", "w/06.jpegxl", "w/07.hif"}
+        << QStringList{"w/00.jpg", "w/01.webp", "w/02.avif", "w/03.jxl", "w/04.HEIC", "w/05.heif"}
+        << "";
     QTest::newRow("equal names keep their order")
         << QStringList{"w/X.jpg", "w/x.jpg"} << QStringList{"w/X.jpg", "w/x.jpg"} << "";
     QTest::newRow("empty") << QStringList{} << QStringList{} << "";
@@ -132,6 +137,9 @@ void TestPagesAndPacks::packs_data()
         << QStringList{"T1/01.jpg", "T1/02.jpg"} << QStringList{"T1/01.jpg"};
     QTest::newRow("pages at the root") << QStringList{"01.jpg", "02.jpg"} << QStringList{};
     QTest::newRow("no pictures") << QStringList{"a/readme.txt"} << QStringList{};
+    QTest::newRow("albums of WebP and AVIF pages")
+        << QStringList{"T2/01.avif", "T1/02.webp", "T1/01.webp", "T2/readme.txt"}
+        << QStringList{"T1/01.webp", "T2/01.avif"};
 }
 
 void TestPagesAndPacks::packs()
