@@ -3,6 +3,7 @@
 #include "catalogue/library_scan.h"
 #include "platform/joined_list.h"
 #include "platform/name_codec.h"
+#include "platform/number_format.h"
 
 #include <QFile>
 
@@ -47,7 +48,7 @@ void Catalogue::Charger_Mxz(const QString& definition, bool plain_folders)
             profiles_.fields(profil_actif) = pieces;
     }
     LibraryScan scan(mode_series, barre_defilement);
-    series_.set_items(LibraryScan::to_items(scan.scan(folders), msg_.str_mo));
+    series_.set_items(LibraryScan::to_items(scan.scan(folders), msg_.str_mo, locale_));
     if (!plain_folders)
         profiles_.set_scanned(profil_actif);
 }
@@ -81,6 +82,11 @@ bool Catalogue::charger_liste_fichier()
         set_status(1, r.status.panel1);
         set_status(2, r.status.panel2);
     }
+    // The file keeps the texts of the run that wrote it: sizes are shown
+    // again in this run's language and number format.
+    for (ListItem& it : r.series)
+        if (it.octets >= 0)
+            it.set_sub_item(1, texte_mo(it.octets, msg_.str_mo, locale_));
     series_.append_items(r.series);
     return !r.invalid;
 }
@@ -95,10 +101,20 @@ void Catalogue::maj_cds_si_references()
 
 void Catalogue::maj_taille_nb_total()
 {
-    totals_ = mxz::maj_taille_nb_total(series_.items(), msg_);
+    totals_ = mxz::maj_taille_nb_total(series_.items(), msg_, locale_);
     set_status(0, totals_.panel0);
     set_status(1, totals_.panel1);
     set_status(2, totals_.panel2);
+}
+
+void Catalogue::reformater_tailles()
+{
+    const QString unit = msg_.str_mo;
+    series_.reformater_tailles(1, [&](qint64 octets) { return texte_mo(octets, unit, locale_); });
+    // The totals in the status bar are redone only when they are what it
+    // shows (not a scan's progress text).
+    if (!totals_.panel0.isEmpty() && status_[0] == totals_.panel0)
+        maj_taille_nb_total();
 }
 
 void Catalogue::SetSeriesIcon()

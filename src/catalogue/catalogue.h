@@ -66,6 +66,13 @@ public:
 
     void maj_taille_nb_total();
     void SetSeriesIcon();
+    // Shows every Series size again from its byte count, in the unit of the
+    // language in force and the number format of the locale; status totals
+    // on screen follow.  Run after a language switch.
+    void reformater_tailles();
+    // The number format sizes and totals are shown in (the user's locale
+    // unless a caller pins one).
+    void set_locale(const QLocale& locale) { locale_ = locale; }
 
     // What start-up has to tell the user once its loading is done.
     enum class StartupMessage { None, TooLarge, Invalid, DiskFull };
@@ -113,6 +120,7 @@ private:
     Profiles profiles_;
     QString status_[4];
     SeriesTotals totals_;
+    QLocale locale_ = QLocale::system();
     QString serie_listee_;
 };
 

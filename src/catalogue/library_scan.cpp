@@ -204,7 +204,8 @@ QList<ListItem> LibraryScan::to_items(const std::vector<ScannedSeries>& series,
     for (const ScannedSeries& s : series) {
         ListItem it;
         it.caption = s.caption;
-        it.sub = {QString::number(s.albums), format_mo(s.megabytes, unit_mo, loc),
+        it.octets = qRound64(s.megabytes * 1048576.0);
+        it.sub = {QString::number(s.albums), texte_mo(it.octets, unit_mo, loc),
                   joindre_sources(s.sources)};
         items.append(std::move(it));
     }

@@ -1,5 +1,6 @@
 #include "catalogue/profile_list_file.h"
 
+#include "platform/number_format.h"
 #include "platform/atomic_file.h"
 #include "platform/fs_path.h"
 #include "platform/joined_list.h"
@@ -176,6 +177,11 @@ LoadResult parse(const QByteArray& bytes)
         for (ListItem& it : r.series)
             if (it.sub.size() > 2)
                 it.sub[2] = decoder_nom(it.sub[2]);
+    // The size text was written in the language and number format of the
+    // run that saved the list; its byte count is what the list keeps.
+    for (ListItem& it : r.series)
+        if (it.sub.size() > 1)
+            it.octets = suppr_Mo_octets(it.sub[1]).value_or(-1);
     return r;
 }
 

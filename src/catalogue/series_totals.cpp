@@ -10,12 +10,13 @@ SeriesTotals maj_taille_nb_total(const QList<ListItem>& series, const MessageTab
 {
     SeriesTotals t;
     for (const ListItem& it : series) {
-        const auto mb = suppr_Mo_int(it.sub_item(1), loc);
+        const std::optional<qint64> octets =
+            it.octets >= 0 ? std::optional<qint64>(it.octets) : suppr_Mo_octets(it.sub_item(1));
         bool ok = false;
         const qint64 n = it.sub_item(0).toLongLong(&ok);
-        if (!mb || !ok)
+        if (!octets || !ok)
             break;
-        t.megabytes += *mb;
+        t.megabytes += double(*octets) / 1048576.0;
         t.albums += n;
     }
     const qint64 count = series.size();

@@ -17,7 +17,8 @@ namespace {
 bool album_extension(QStringView path)
 {
     static const char16_t* const kExts[] = {u".zip", u".rar", u".ace", u".cba", u".cbz", u".cbr",
-                                            u".pdf", u".cbp", u".mxa", u".mxz", u".mxr", u".mxp"};
+                                            u".pdf", u".cbp", u".mxa", u".mxz", u".mxr", u".mxp",
+                                            u".7z",  u".cb7", u".tar", u".cbt"};
     const qsizetype slash = path.lastIndexOf(u'/');
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot <= slash)
@@ -40,6 +41,12 @@ QString caption_of(const QString& locator)
         return name.left(name.lastIndexOf(u'.'));
     }
     return ExtractLastRep(path);
+}
+
+// Sums byte counts, holding at the largest count rather than wrapping.
+qint64 ajouter_octets(qint64 a, qint64 b)
+{
+    return a > std::numeric_limits<qint64>::max() - b ? std::numeric_limits<qint64>::max() : a + b;
 }
 
 QString fold(const QString& s)
@@ -151,23 +158,24 @@ int CdCatalogues::Implementer_series_bdlst(QList<ListItem>& series, QHash<QStrin
         // A Series none of whose records can be read adds nothing.
         if (count == 0)
             continue;
-        double bytes = 0;
+        qint64 bytes = 0;
         for (const cd_catalogue::Record& r : records)
-            bytes += double(octets(r.size));
-        const double mb = bytes / 1048576.0;
+            bytes = ajouter_octets(bytes, octets(r.size));
         const QString key = fold(series_bdlst[i]);
         const auto found = by_folded.constFind(key);
         if (found != by_folded.constEnd()) {
             ListItem& it = series[*found];
             it.set_sub_item(0, QString::number(it.sub_item(0).toLongLong() + count));
-            const double had = suppr_Mo_int(it.sub_item(1), loc_).value_or(0);
-            it.set_sub_item(1, format_mo(had + mb, unit_mo_, loc_));
+            const qint64 had =
+                it.octets >= 0 ? it.octets : suppr_Mo_octets(it.sub_item(1)).value_or(0);
+            it.octets = ajouter_octets(had, bytes);
+            it.set_sub_item(1, texte_mo(it.octets, unit_mo_, loc_));
             const QString sources = it.sub_item(2);
             it.set_sub_item(2, sources.isEmpty() ? source : sources + u'?' + source);
         } else {
             series.append(ListItem{series_bdlst[i],
-                                   {QString::number(count), format_mo(mb, unit_mo_, loc_), source},
-                                   0});
+                                   {QString::number(count), texte_mo(bytes, unit_mo_, loc_), source},
+                                   0, bytes});
             by_folded.insert(key, int(series.size() - 1));
         }
     }

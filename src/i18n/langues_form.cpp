@@ -256,6 +256,8 @@ void TLangues::init_langues()
     const ListeLangues l = lister_langues(dossier_, w_.langue_courante);
     w_.langue_courante = l.noms[l.choisi];
     appliquer_langue(l.chemins[l.choisi]);
+    // Sizes on screen take the unit of the language now in force.
+    w_.catalogue().reformater_tailles();
     if (!normal || !menu)
         return;
     const QString courante = ascii_lower(w_.langue_courante);

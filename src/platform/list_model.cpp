@@ -175,4 +175,17 @@ void SortedListModel::set_image(int row, int image)
     emit dataChanged(index(row, 0), index(row, 0));
 }
 
+void SortedListModel::reformater_tailles(int sub, const std::function<QString(qint64)>& texte)
+{
+    bool changed = false;
+    for (ListItem& it : items_) {
+        if (it.octets < 0)
+            continue;
+        it.set_sub_item(sub, texte(it.octets));
+        changed = true;
+    }
+    if (changed && !items_.isEmpty())
+        emit dataChanged(index(0, 0), index(int(items_.size()) - 1, column_count_ - 1));
+}
+
 } // namespace mxz

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace mxz {
 
 // One row of a report-style list: a caption, its sub-items and an image
@@ -14,6 +16,10 @@ struct ListItem
     QString caption;
     QStringList sub;
     int image = 0;
+    // The byte count behind a size sub-item (the Series size), or -1 when
+    // the item shows none: the size text is made from it each time the
+    // language or the number format changes.
+    qint64 octets = -1;
 
     QString sub_item(int i) const { return i < sub.size() ? sub[i] : QString(); }
     void set_sub_item(int i, const QString& text)
@@ -72,6 +78,9 @@ public:
     int set_caption(int row, const QString& caption);
     void set_sub_item(int row, int sub, const QString& text);
     void set_image(int row, int image);
+    // Rewrites sub-item `sub` of every item that holds a byte count with
+    // texte(octets), and tells the views.
+    void reformater_tailles(int sub, const std::function<QString(qint64)>& texte);
 
     // Sorts items in place with the collation this model uses.
     void sort_items(QList<ListItem>& items) const;

@@ -3,6 +3,7 @@
 #include "catalogue/profile_list_file.h"
 #include "catalogue/profiles.h"
 #include "platform/name_codec.h"
+#include "platform/number_format.h"
 
 #include <QDir>
 #include <QFile>
@@ -305,6 +306,71 @@ private slots:
             QCOMPARE(c.charger_au_demarrage(), Catalogue::StartupMessage::TooLarge);
             QCOMPARE(c.series().count(), 0);
             QCOMPARE(read_bytes(home.profile_list_file(0)).size(), kMaxFileBytes); // untouched
+        }
+    }
+
+    // A list file written by any earlier run, in either language and any
+    // locale, reads back to the same byte counts under any other, and the
+    // sizes are shown in the reader's unit and number format; the totals
+    // agree.  A language switch then shows them again in the new unit.
+    void sizes_read_whatever_wrote_them_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("locale");
+        for (const char* unit : {"MB", "Mo"})
+            for (const char* locale : {"en_US", "fr_FR", "C"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(unit, locale)))
+                    << QString::fromLatin1(unit) << QString::fromLatin1(locale);
+    }
+    void sizes_read_whatever_wrote_them()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, locale);
+        // 0.01, 12.34, 1 234.56 and 1 177 375.88 megabytes, and a size
+        // shown as 0.00.
+        const QList<qint64> bytes = {10486, 12939428, 1294529004, 1234567890123, 5};
+        std::vector<ScannedSeries> scanned;
+        for (int i = 0; i < bytes.size(); ++i)
+            scanned.push_back({QStringLiteral("S%1").arg(i), 1, double(bytes[i]) / 1048576.0,
+                               {QStringLiteral("/lib/S%1").arg(i)}});
+        QTemporaryDir dir;
+        HomeFolder home(dir.filePath("home"));
+        QDir().mkpath(home.folder());
+        QVERIFY(sauver_liste_bds(home.profile_list_file(0), {"t", "s", "a"},
+                                 LibraryScan::to_items(scanned, unit, QLocale(locale))));
+
+        for (const char* reader_unit : {"MB", "Mo"}) {
+            for (const char* reader_locale : {"en_US", "fr_FR", "C"}) {
+                const QString where = QStringLiteral("%1 %2").arg(reader_unit, reader_locale);
+                const QLocale loc(QString::fromLatin1(reader_locale));
+                MessageTable msg;
+                msg.str_mo = QString::fromLatin1(reader_unit);
+                Catalogue c(home, msg);
+                c.set_locale(loc);
+                QVERIFY(c.charger_liste_fichier());
+                QCOMPARE(c.series().count(), bytes.size());
+                double total = 0;
+                for (int i = 0; i < bytes.size(); ++i) {
+                    const ListItem& it = c.series().item(i);
+                    QCOMPARE(it.caption, QStringLiteral("S%1").arg(i));
+                    QVERIFY2(qAbs(it.octets - bytes[i]) <= 1048576 / 200 + 1,
+                             qPrintable(where + u' ' + it.sub_item(1)));
+                    QCOMPARE(it.sub_item(1), texte_mo(bytes[i], msg.str_mo, loc));
+                    total += double(bytes[i]) / 1048576.0;
+                }
+                c.maj_taille_nb_total();
+                QVERIFY2(qAbs(c.totals().megabytes - total) < 0.01, qPrintable(where));
+
+                // The language changes: the same sizes in the new unit,
+                // and the totals on screen are made again.
+                msg.str_mo = QStringLiteral("Units");
+                msg.str_totale = QStringLiteral("Total:");
+                c.reformater_tailles();
+                for (int i = 0; i < bytes.size(); ++i)
+                    QCOMPARE(c.series().item(i).sub_item(1),
+                             texte_mo(bytes[i], QStringLiteral("Units"), loc));
+                QVERIFY2(c.status(0).startsWith(QStringLiteral("Total: ")), qPrintable(c.status(0)));
+            }
         }
     }
 };

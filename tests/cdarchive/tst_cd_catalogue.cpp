@@ -51,6 +51,7 @@ private slots:
     void size_limit();
     void album_items();
     void merging_into_the_series_list();
+    void merged_sizes_whatever_wrote_the_list();
     void names_and_cover_copies();
 };
 
@@ -364,6 +365,34 @@ void TstCdCatalogue::merging_into_the_series_list()
     QCOMPARE(model.item(1).sub, (QStringList{"1", "0.50 Mo", "cd1.bdlst"}));
     QVERIFY(folder.existe_cd_archive());
     QVERIFY(!ArchiveFolder(home.path() + QStringLiteral("/none")).existe_cd_archive());
+}
+
+// A Series list read from a file of an English run (dot decimals, "MB")
+// takes a CD's Series under French settings: the sizes add up in bytes and
+// are shown in the unit and number format in force.
+void TstCdCatalogue::merged_sizes_whatever_wrote_the_list()
+{
+    QTemporaryDir home;
+    const ArchiveFolder folder(home.path());
+    write(folder.catalogue(QStringLiteral("cd")),
+          "Caf\xc3\xa9\t1.jpg*4194304*\\a\\x.cbz/Lune\t2.jpg*1 048 576*\\a\\y.cbz/");
+    const QLocale fr(QLocale::French, QLocale::France);
+    QList<ListItem> series = {
+        // Text only, as an older list holds it.
+        ListItem{QString::fromUtf8("café"), {"1", "12.34 MB", "/lib/café"}, 0},
+        // Byte count known, text of another language.
+        ListItem{QStringLiteral("Lune"), {"1", "1,234.56 MB", "/lib/Lune"}, 0, 1294529004}};
+    CdCatalogues cds(folder, QStringLiteral("Mo"), fr);
+    cds.Charger_bdlst_tstringlist(QStringLiteral("cd.bdlst"));
+    cds.Implementer_series_bdlst(series);
+    QCOMPARE(series.size(), 2);
+    QCOMPARE(series[0].sub_item(0), QStringLiteral("2"));
+    QCOMPARE(series[0].octets, (1234 * 1048576 + 50) / 100 + 4194304);
+    QCOMPARE(series[0].sub_item(1), texte_mo(series[0].octets, QStringLiteral("Mo"), fr));
+    QCOMPARE(series[0].sub_item(1), QStringLiteral("16,34 Mo"));
+    QCOMPARE(series[1].octets, 1294529004 + 1048576);
+    QCOMPARE(series[1].sub_item(1), texte_mo(1294529004 + 1048576, QStringLiteral("Mo"), fr));
+    QVERIFY(series[1].sub_item(1).endsWith(QStringLiteral("235,56 Mo")));
 }
 
 void TstCdCatalogue::names_and_cover_copies()
