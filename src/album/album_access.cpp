@@ -27,7 +27,8 @@ QString file_name(const QString& entry)
 
 AlbumAccess::AlbumAccess(QString rep_travail)
     : rep_travail_(folder_path(rep_travail)), zip_(creer_moteur(AlbumKind::Zip)),
-      rar_(creer_moteur(AlbumKind::Rar)), ace_(creer_moteur(AlbumKind::Ace)),
+      rar_(creer_moteur(AlbumKind::Rar)), sept_(creer_moteur(AlbumKind::SevenZip)),
+      tar_(creer_moteur(AlbumKind::Tar)), ace_(creer_moteur(AlbumKind::Ace)),
       taille_max_page_(kMaxPageFileBytes)
 {
 }
@@ -36,7 +37,8 @@ AlbumAccess::~AlbumAccess() = default;
 
 bool AlbumAccess::occupe() const
 {
-    return zip_->occupe() || rar_->occupe() || (ace_ && ace_->occupe());
+    return zip_->occupe() || rar_->occupe() || sept_->occupe() || tar_->occupe() ||
+           (ace_ && ace_->occupe());
 }
 
 void AlbumAccess::avertir(const QString& texte, const QString& titre) const
@@ -79,8 +81,14 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
             avertir(texte_echec(album, r), messages_.erreur);
         break;
     }
-    case AlbumKind::Rar: {
-        const ResultatExtraction r = rar_->extraire(album, rep_travail_, {});
+    case AlbumKind::Rar:
+    case AlbumKind::SevenZip:
+    case AlbumKind::Tar: {
+        // Read as rar albums are: folders kept, the same messages.
+        ArchiveEngine& engine = kind == AlbumKind::Rar        ? *rar_
+                                : kind == AlbumKind::SevenZip ? *sept_
+                                                              : *tar_;
+        const ResultatExtraction r = engine.extraire(album, rep_travail_, {});
         if (r.disque_plein)
             avertir(messages_.disque_plein, messages_.erreur);
         else if (!r.ok)
@@ -129,16 +137,22 @@ QString AlbumAccess::uncompress_file(const QString& archive, const QString& entr
 {
     if (!scan_cd_)
         effacer_dir(rep_travail_);
-    switch (kind_from_name_exact(archive)) {
+    const AlbumKind kind = kind_from_name_exact(archive);
+    switch (kind) {
     case AlbumKind::Zip: {
         const LimiteEntree page(*zip_, taille_max_page_);
         zip_->extraire(archive, rep_travail_, {entry});
         const QString path = rep_travail_ + file_name(entry);
         return fs_is_file(path) ? path : QStringLiteral("0");
     }
-    case AlbumKind::Rar: {
-        const LimiteEntree page(*rar_, taille_max_page_);
-        rar_->extraire(archive, rep_travail_, {entry});
+    case AlbumKind::Rar:
+    case AlbumKind::SevenZip:
+    case AlbumKind::Tar: {
+        ArchiveEngine& engine = kind == AlbumKind::Rar        ? *rar_
+                                : kind == AlbumKind::SevenZip ? *sept_
+                                                              : *tar_;
+        const LimiteEntree page(engine, taille_max_page_);
+        engine.extraire(archive, rep_travail_, {entry});
         return premiere_image(rep_travail_);
     }
     case AlbumKind::Ace:
@@ -193,6 +207,10 @@ QStringList AlbumAccess::lister_album(const QString& album, const QString& desti
     }
     case AlbumKind::Rar:
         return rar_->lister(album);
+    case AlbumKind::SevenZip:
+        return sept_->lister(album);
+    case AlbumKind::Tar:
+        return tar_->lister(album);
     case AlbumKind::Ace: {
         if (!ace_) {
             avertir(messages_.dll_introuvable, messages_.erreur_minuscule);

@@ -68,6 +68,8 @@ public:
 
     ArchiveEngine& moteur_zip() { return *zip_; }
     ArchiveEngine& moteur_rar() { return *rar_; }
+    ArchiveEngine& moteur_7z() { return *sept_; }
+    ArchiveEngine& moteur_tar() { return *tar_; }
     ArchiveEngine* moteur_ace() { return ace_.get(); }
     // True while an extraction is under way: input meanwhile is deferred.
     bool occupe() const;
@@ -90,7 +92,7 @@ public:
     QString visu_pl_ace(const QString& archive, const QString& entry);
 
     // Entry names of an album without extracting it: zip picture entries,
-    // every rar and ACE entry, PDF page names, or the files of a folder, in
+    // every rar, 7-Zip, tar and ACE entry, PDF page names, or the files of a folder, in
     // archive (or file-system) order.  A non-empty `destination` is emptied
     // first.  `mode` receives "pdf" or "comp" where the kind sets one.
     QStringList lister_album(const QString& album, const QString& destination,
@@ -110,6 +112,8 @@ private:
     QString rep_travail_;
     std::unique_ptr<ArchiveEngine> zip_;
     std::unique_ptr<ArchiveEngine> rar_;
+    std::unique_ptr<ArchiveEngine> sept_;
+    std::unique_ptr<ArchiveEngine> tar_;
     std::unique_ptr<ArchiveEngine> ace_;
     Avertir avertir_;
     MessagesAlbum messages_;

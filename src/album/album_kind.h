@@ -13,6 +13,8 @@ enum class AlbumKind
     Rar,
     Ace,
     Pdf,
+    SevenZip, // ".7z", ".cb7"
+    Tar,      // ".tar", ".cbt", plain or compressed
     Dossier
 };
 

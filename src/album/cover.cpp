@@ -111,6 +111,10 @@ QString Jaquette_fichier(AlbumAccess& access, const QString& locator)
         return couv_Rar(access, path);
     case AlbumKind::Ace:
         return couv_Ace(access, path);
+    case AlbumKind::SevenZip:
+        return couv_archive(access, &access.moteur_7z(), path);
+    case AlbumKind::Tar:
+        return couv_archive(access, &access.moteur_tar(), path);
     case AlbumKind::Pdf:
         return couv_Pdf(access, path);
     case AlbumKind::Dossier:

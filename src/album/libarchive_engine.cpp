@@ -33,14 +33,28 @@ using Reader = std::unique_ptr<archive, ReaderDeleter>;
 constexpr size_t kBigBlock = 1 << 20;
 constexpr size_t kSmallBlock = 1 << 14;
 
-Reader open_files(const QStringList& files, size_t block)
+Reader open_files(const QStringList& files, LibarchiveEngine::Famille famille, size_t block)
 {
     Reader a(archive_read_new());
     if (!a)
         return {};
-    archive_read_support_format_zip(a.get());
-    archive_read_support_format_rar(a.get());
-    archive_read_support_format_rar5(a.get());
+    switch (famille) {
+    case LibarchiveEngine::Famille::Zip:
+    case LibarchiveEngine::Famille::Rar:
+        archive_read_support_format_zip(a.get());
+        archive_read_support_format_rar(a.get());
+        archive_read_support_format_rar5(a.get());
+        break;
+    case LibarchiveEngine::Famille::SevenZip:
+        archive_read_support_format_7zip(a.get());
+        break;
+    case LibarchiveEngine::Famille::Tar:
+        // Plain or compressed: the compression is recognised by its
+        // signature, whatever the name says.
+        archive_read_support_format_tar(a.get());
+        archive_read_support_filter_all(a.get());
+        break;
+    }
     std::vector<QByteArray> encoded;
     std::vector<const char*> names;
     for (const QString& f : files) {
@@ -90,13 +104,14 @@ QList<QStringList> volume_runs(const QStringList& volumes)
 class Lecture
 {
 public:
-    Lecture(const QString& path, LibarchiveEngine::Famille famille, size_t block) : block_(block)
+    Lecture(const QString& path, LibarchiveEngine::Famille famille, size_t block)
+        : famille_(famille), block_(block)
     {
         if (famille == LibarchiveEngine::Famille::Rar)
             runs_ = volume_runs(volumes_rar(path));
         else
             runs_ = {QStringList{path}};
-        a_ = open_files(runs_.front(), block_);
+        a_ = open_files(runs_.front(), famille_, block_);
     }
 
     explicit operator bool() const { return bool(a_); }
@@ -122,7 +137,7 @@ public:
                 echec_ = true;
             ++run_;
             lues_ = 0;
-            a_ = open_files(runs_[run_], block_);
+            a_ = open_files(runs_[run_], famille_, block_);
         }
     }
 
@@ -131,13 +146,22 @@ public:
     // open again).
     bool reprendre()
     {
-        const bool zip =
-            a_ && (archive_format(a_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+        const int format = a_ ? archive_format(a_.get()) & ARCHIVE_FORMAT_BASE_MASK : 0;
+        const bool zip = format == ARCHIVE_FORMAT_ZIP;
+        if (format == ARCHIVE_FORMAT_7ZIP || format == ARCHIVE_FORMAT_TAR) {
+            // A 7-Zip entry shares its coder stream with the entries after
+            // it in a solid block, and a compressed tar is one stream: the
+            // entries past damaged data are out of reach.  A plain tar
+            // holds nothing but its damaged end.
+            solide_ = format == ARCHIVE_FORMAT_7ZIP ||
+                      archive_filter_code(a_.get(), 0) != ARCHIVE_FILTER_NONE;
+            return false;
+        }
         if (!zip && lire_entetes_rar(runs_[run_].front()).solide) {
             solide_ = true;
             return false;
         }
-        Reader again = open_files(runs_[run_], block_);
+        Reader again = open_files(runs_[run_], famille_, block_);
         if (!again)
             return false;
         archive_entry* e = nullptr;
@@ -149,6 +173,7 @@ public:
     }
 
 private:
+    LibarchiveEngine::Famille famille_;
     size_t block_;
     QList<QStringList> runs_;
     qsizetype run_ = 0;
@@ -287,8 +312,12 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
 {
     Occupation busy(*this);
     ResultatExtraction res;
-    const bool keep_folders = famille_ == Famille::Rar;
-    const EntrySelection wanted(selection, keep_folders ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const bool keep_folders = famille_ != Famille::Zip;
+    const EntrySelection wanted(selection, famille_ == Famille::Rar ? Qt::CaseInsensitive
+                                                                   : Qt::CaseSensitive);
+    // Single entries of a rar set may lie in several volumes; elsewhere the
+    // reading stops once they are all written.
+    const bool stop_when_found = famille_ != Famille::Rar;
     Lecture a(path, famille_, wanted.only_exact() ? kSmallBlock : kBigBlock);
     if (!a)
         return res;
@@ -388,7 +417,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             }
         }
         battre();
-        if (wanted.only_exact() && ++exact_found >= wanted.exact_count() && !keep_folders)
+        if (wanted.only_exact() && ++exact_found >= wanted.exact_count() && stop_when_found)
             break;
     }
     if (a.echec())

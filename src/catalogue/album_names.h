@@ -13,8 +13,8 @@ struct AlbumFileName
 };
 
 // Album files are recognised by extension (".zip", ".rar", ".ace", ".pdf",
-// ".cba", ".cbz", ".cbr", ".cbp", ".mxa", ".mxz", ".mxr", ".mxp", without
-// ASCII case).  Of a RAR volume set named "x.partN.rar" only "x.part1.rar" is
+// ".cba", ".cbz", ".cbr", ".cbp", ".mxa", ".mxz", ".mxr", ".mxp", ".7z",
+// ".cb7", ".tar", ".cbt", without ASCII case).  Of a RAR volume set named "x.partN.rar" only "x.part1.rar" is
 // an album; the inner ".part" is compared with case, so "x.Part2.rar" is an
 // album of its own, and "x.part01.rar" is not an album.
 AlbumFileName reconnaitre_album(QStringView file_name);
