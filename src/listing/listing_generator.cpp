@@ -231,6 +231,11 @@ QString GenerateurListe::ligne_album(const QString& nom, double octets) const
     return line;
 }
 
+QString GenerateurListe::taille_serie(const ListItem& serie) const
+{
+    return serie.octets >= 0 ? texte_mo(serie.octets, msg_.str_mo, ctx_.locale) : serie.sub_item(1);
+}
+
 QString GenerateurListe::ligne_album_cd(const cd_catalogue::Record& r, const QString& cd) const
 {
     const QString nom = CdCatalogues::album_item(r, cd).caption;
@@ -299,11 +304,11 @@ struct PartiesSerie
     QString nombre;
 };
 
-PartiesSerie parties_serie(const ListItem& it, const ListingOptions& o, const QString& un,
-                           const QString& plusieurs, bool html)
+PartiesSerie parties_serie(const ListItem& it, const QString& taille, const ListingOptions& o,
+                           const QString& un, const QString& plusieurs, bool html)
 {
     PartiesSerie p;
-    const QString size = html ? html_escape(it.sub_item(1)) : it.sub_item(1);
+    const QString size = html ? html_escape(taille) : taille;
     const QString count = html ? html_escape(it.sub_item(0)) : it.sub_item(0);
     if (o.show_size)
         p.taille = u"  ("_s + size + (o.show_nb ? QStringLiteral(" - ") : QStringLiteral(" )"));
@@ -323,7 +328,7 @@ void GenerateurListe::liste_texte()
         try {
             serie_courante = it.caption;
             const PartiesSerie p =
-                parties_serie(it, opt_, u' ' + msg_.str_nb_album, u' ' + msg_.str_nb_albums, false);
+                parties_serie(it, taille_serie(it), opt_, u' ' + msg_.str_nb_album, u' ' + msg_.str_nb_albums, false);
             if (!opt_.series_only)
                 lignes_listing << QString() << tirets(96, u'/');
             lignes_listing << u"   "_s + nom_texte(it.caption) + p.taille + p.nombre;
@@ -392,7 +397,7 @@ void GenerateurListe::liste_html()
         jauge(int(i * 100 / n));
         serie_courante = it.caption;
         const PartiesSerie p =
-            parties_serie(it, opt_, QStringLiteral(" album"), QStringLiteral(" albums"), true);
+            parties_serie(it, taille_serie(it), opt_, QStringLiteral(" album"), QStringLiteral(" albums"), true);
         const QString nom = html_escape(it.caption);
         const QString ancre = u"<a name=\""_s + QString::number(i) + u"\">"_s;
         QString couleur = kC1;
@@ -625,7 +630,7 @@ void GenerateurListe::liste_cds()
         if (opt_.show_cd_alb_nb)
             parties << format_thousands(A, ctx_.locale) + QStringLiteral(" albums");
         if (opt_.show_cd_size)
-            parties << format_two_decimals(M, ctx_.locale) + QStringLiteral(" Mo");
+            parties << format_two_decimals(M, ctx_.locale) + u' ' + msg_.str_mo;
         const QString Z = parties.join(QStringLiteral(" - "));
         if (html) {
             l << QStringLiteral("</td></tr></table></td></tr><tr>");

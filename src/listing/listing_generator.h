@@ -68,6 +68,9 @@ public:
     static QString adresse_pour_langue(const QString& langue);
 
 private:
+    // A Series size as the list shows it, made from its byte count when the
+    // item holds one.
+    QString taille_serie(const ListItem& serie) const;
     void entete_texte();
     void entete_html();
     void liste_texte();

@@ -177,6 +177,10 @@ private slots:
         o.show_cd_alb_nb = albums;
         o.show_cd_size = size;
         QCOMPARE(body(l.context(o)).value(2), line);
+        // The size takes the unit of the language in force.
+        l.messages.str_mo = QStringLiteral("MB");
+        QCOMPARE(body(l.context(o)).value(2),
+                 size ? QString(line).replace(u" Mo)"_s, u" MB)"_s) : line);
     }
 
     void thumbnails_in_rows_of_six_made_once()

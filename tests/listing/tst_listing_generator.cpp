@@ -233,6 +233,27 @@ private slots:
         QVERIFY(lines.contains(u"<a name=\"0\">"_s + html + u" &nbsp; </a></td></tr>"_s));
     }
 
+    // A Series holding its byte count is listed in the unit and number
+    // format in force, whatever its size text was written with.
+    void series_sizes_from_byte_counts()
+    {
+        Library l;
+        ListingOptions o;
+        o.series_only = true;
+        o.show_size = true;
+        o.show_nb = false;
+        o.html = false;
+        ContexteListe ctx = l.context(o);
+        ctx.locale = QLocale(QLocale::French, QLocale::France);
+        ListItem stale = Library::series(QString::fromUtf8("Café"), "1", QStringLiteral("0.01 MB"),
+                                         l.lib() + "none");
+        stale.octets = 10486;
+        ctx.series = {stale};
+        QStringList expected = text_header();
+        expected << QString::fromUtf8("   Café  (0,01 Mo )") << text_footer();
+        compare_lines(generate(ctx), expected);
+    }
+
     void library_html()
     {
         Library l;
