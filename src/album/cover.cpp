@@ -3,6 +3,7 @@
 #include "album/album_access.h"
 #include "album/album_kind.h"
 #include "album/album_locator.h"
+#include "album/comic_info.h"
 #include "album/imaging/image_decoder.h"
 #include "album/imaging/image_ext.h"
 #include "album/imaging/jpeg_decoder.h"
@@ -32,7 +33,12 @@ QString couv_archive(AlbumAccess& access, ArchiveEngine* engine, const QString& 
     // One page is wanted: an entry longer than any page could be is not
     // written out whole.
     const LimiteEntree page(*engine, access.taille_max_page());
-    engine->extraire(archive, work, {entries[chosen]});
+    // The album's ComicInfo.xml comes with its cover, to be read beside it.
+    QStringList wanted{entries[chosen]};
+    const int info = choisir_comic_info(entries, chosen);
+    if (info >= 0)
+        wanted.append(entries[info]);
+    engine->extraire(archive, work, wanted);
     return premiere_image(work);
 }
 

@@ -45,6 +45,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
+#include <QHelpEvent>
+#include <QToolTip>
 
 
 namespace mxz {
@@ -903,6 +905,7 @@ void TMxz_Viewer::build_list_commands()
         }
     });
     ListAlbums->installEventFilter(this);
+    ListAlbums->viewport()->installEventFilter(this);
     // Newly listed figures may be wider than their columns.
     connect(&catalogue_->series(), &QAbstractItemModel::modelReset, this,
             [this] { elargir_chiffres(ListSeries); });
@@ -989,6 +992,15 @@ bool TMxz_Viewer::eventFilter(QObject* watched, QEvent* e)
             PreviewClick();
         else if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter)
             PreviewMouseMove();
+    }
+    if (ListAlbums && watched == ListAlbums->viewport() && e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const QString hint = bulle_album(ListAlbums->indexAt(help->pos()).row());
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, ListAlbums->viewport());
+        return true;
     }
     if (watched == ListAlbums && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -1105,6 +1117,8 @@ void TMxz_Viewer::clic_albums()
         } else {
             try {
                 const QString cover = Jaquette_fichier(*album_access_, locator);
+                comic_infos.insert(locator,
+                                   comic_info_album(locator, cover, album_access_->rep_travail()));
                 if (!cover.isEmpty() && cover != u"0") {
                     Load_Img(cover);
                     couverture_courante = cover;
@@ -1115,10 +1129,25 @@ void TMxz_Viewer::clic_albums()
         all_enabled_management();
         // The size of the picture shown: 0*0 for an empty one.
         const QSize shown = taille_couverture.isValid() ? taille_couverture : QSize(0, 0);
-        catalogue_->set_status(3, messages.str_resolution + u' ' + QString::number(shown.width()) +
-                                      u'*' + QString::number(shown.height()));
+        QString status = messages.str_resolution + u' ' + QString::number(shown.width()) + u'*' +
+                         QString::number(shown.height());
+        // What the album's ComicInfo.xml tells, on the same line.
+        const QString about = resume_comic_info(comic_infos.value(locator));
+        if (!about.isEmpty())
+            status += QStringLiteral(" – ") + about;
+        catalogue_->set_status(3, status);
     }
     depuis_serie = false;
+}
+
+QString TMxz_Viewer::bulle_album(int row) const
+{
+    if (row < 0 || row >= catalogue_->albums().count())
+        return QString();
+    const auto found = comic_infos.constFind(catalogue_->albums().item(row).sub_item(1));
+    if (found == comic_infos.cend() || found->vide())
+        return QString();
+    return bulle_comic_info(*found, messages.libelles_comic_info());
 }
 
 void TMxz_Viewer::actualiser_series()

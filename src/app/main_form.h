@@ -2,12 +2,14 @@
 #include "app/app_settings.h"
 #include "app/intro_form.h"
 #include "album/album_opening.h"
+#include "album/comic_info.h"
 #include "app/lockable_splitter_form.h"
 #include "catalogue/catalogue.h"
 #include "desktop/recent_albums.h"
 #include "i18n/message_table.h"
 #include "platform/home_folder.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -148,6 +150,11 @@ public:
     QImage image_couverture;   // last decoded cover (possibly at a reduced scale)
     QSize taille_couverture;   // its real size, for the resolution panel
     void Load_Img(const QString& path);
+    // What the ComicInfo.xml of each album whose cover was read tells, by
+    // locator; read with the cover, never during the scan.
+    QHash<QString, ComicInfo> comic_infos;
+    // The hint of an album list row: its ComicInfo fields, when known.
+    QString bulle_album(int row) const;
     void DimensionsPreview();
     void chk_cons_prop();
     void PreviewClick();

@@ -57,12 +57,23 @@ MessageTable::MessageTable()
     , str_activer_cds_scannes(u"Vous devez cocher la case \"Référencer Cds archivés\" du profil actif pour pouvoir reprendre la lecture d'un album situé sur un cd archivé"_s)
     , str_serie(u"série d'albums"_s)
     , str_pas_ordinaire(u"\" n'est pas un fichier ordinaire : il n'est ni lu ni remplacé"_s)
+    , str_ci_serie(u"Série :"_s)
+    , str_ci_numero(u"Numéro :"_s)
+    , str_ci_titre(u"Titre :"_s)
+    , str_ci_volume(u"Volume :"_s)
+    , str_ci_annee(u"Année :"_s)
+    , str_ci_scenariste(u"Scénariste :"_s)
+    , str_ci_dessinateur(u"Dessinateur :"_s)
+    , str_ci_resume(u"Résumé :"_s)
+    , str_ci_pages(u"Pages :"_s)
+    , str_ci_manga(u"Manga :"_s)
+    , str_ci_langue(u"Langue :"_s)
 {
 }
 
-const std::array<MessageTable::Key, 52>& MessageTable::keys()
+const std::array<MessageTable::Key, 63>& MessageTable::keys()
 {
-    static const std::array<Key, 52> k = {{
+    static const std::array<Key, 63> k = {{
         {"str_page", &MessageTable::str_page},
         {"str_planches_disponibles", &MessageTable::str_planches_disponibles},
         {"str_le_fichier", &MessageTable::str_le_fichier},
@@ -115,8 +126,24 @@ const std::array<MessageTable::Key, 52>& MessageTable::keys()
         {"str_activer_cds_scannes", &MessageTable::str_activer_cds_scannes},
         {"str_serie", &MessageTable::str_serie},
         {"str_pas_ordinaire", &MessageTable::str_pas_ordinaire},
+        {"str_ci_serie", &MessageTable::str_ci_serie},
+        {"str_ci_numero", &MessageTable::str_ci_numero},
+        {"str_ci_titre", &MessageTable::str_ci_titre},
+        {"str_ci_volume", &MessageTable::str_ci_volume},
+        {"str_ci_annee", &MessageTable::str_ci_annee},
+        {"str_ci_scenariste", &MessageTable::str_ci_scenariste},
+        {"str_ci_dessinateur", &MessageTable::str_ci_dessinateur},
+        {"str_ci_resume", &MessageTable::str_ci_resume},
+        {"str_ci_pages", &MessageTable::str_ci_pages},
+        {"str_ci_manga", &MessageTable::str_ci_manga},
+        {"str_ci_langue", &MessageTable::str_ci_langue},
     }};
     return k;
+}
+
+QStringList MessageTable::libelles_comic_info() const
+{
+    return {str_ci_serie, str_ci_numero, str_ci_titre, str_ci_volume, str_ci_annee, str_ci_scenariste, str_ci_dessinateur, str_ci_resume, str_ci_pages, str_ci_manga, str_ci_langue};
 }
 
 } // namespace mxz

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -64,6 +65,19 @@ struct MessageTable
     // Follows str_le_fichier + the file name: a file of the program's own
     // that is a FIFO, a device or a link to one.
     QString str_pas_ordinaire;
+    // Labels of the fields an album's ComicInfo.xml gives, in the hint of
+    // its album list item (same order as ComicInfo::cles()).
+    QString str_ci_serie;
+    QString str_ci_numero;
+    QString str_ci_titre;
+    QString str_ci_volume;
+    QString str_ci_annee;
+    QString str_ci_scenariste;
+    QString str_ci_dessinateur;
+    QString str_ci_resume;
+    QString str_ci_pages;
+    QString str_ci_manga;
+    QString str_ci_langue;
 
     MessageTable();
 
@@ -73,7 +87,9 @@ struct MessageTable
         QString MessageTable::*member;
     };
     // Every key in the order language files hold them.
-    static const std::array<Key, 52>& keys();
+    static const std::array<Key, 63>& keys();
+    // The ComicInfo labels above, in field order.
+    QStringList libelles_comic_info() const;
 };
 
 } // namespace mxz

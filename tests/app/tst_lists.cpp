@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 using namespace mxz;
@@ -239,6 +241,43 @@ private slots:
             QVERIFY2(f.w->image_couverture.pixelColor(30, 45).red() > 150, to);
             QVERIFY(f.w->Preview->pixmap().toImage().pixelColor(10, 10).red() > 150);
         }
+    }
+
+    // The album's ComicInfo.xml is read with its cover: its line follows the
+    // resolution, its fields make the album's hint, in the language in force.
+    void comic_info_of_the_selected_album()
+    {
+        Fixture f;
+        write_bytes(f.dir.filePath("lib/Orion/Tome 1/ComicInfo.xml"),
+                    "<ComicInfo><Series>Orion</Series><Number>1</Number>"
+                    "<Title>Le Lac</Title><Year>2004</Year><Summary>Un lac.</Summary>");
+        write_bytes(f.dir.filePath("lib/Orion/Tome 2/01.jpg"), fixtures::jpeg(40, 60, Qt::blue));
+        f.start_with_red_cover();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(f.w->catalogue().albums().count(), 2);
+        QCOMPARE(f.w->album_selectionne(), 0);
+        QCOMPARE(f.w->status_panels[3]->text(),
+                 QString::fromUtf8("Résolution : 80*120 – Orion #1 – Le Lac (2004)"));
+        QCOMPARE(f.w->bulle_album(0),
+                 QString::fromUtf8("Série : Orion\nNuméro : 1\nTitre : Le Lac\nAnnée : 2004\n"
+                                   "Résumé : Un lac."));
+        // The other album's cover was not read: no hint for it yet.
+        QCOMPARE(f.w->bulle_album(1), QString());
+        // The list shows the hint where the pointer rests.
+        QWidget* view = f.w->ListAlbums->viewport();
+        const QPoint at = f.w->ListAlbums->visualRect(f.w->ListAlbums->model()->index(0, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &help);
+        QCOMPARE(QToolTip::text(), f.w->bulle_album(0));
+
+        f.w->messages.str_ci_serie = QStringLiteral("Series:");
+        QVERIFY(f.w->bulle_album(0).startsWith(QStringLiteral("Series: Orion\n")));
+
+        // An album without the file shows the resolution alone.
+        f.w->selectionner(f.w->ListAlbums, 1);
+        QCOMPARE(f.w->status_panels[3]->text(), QString::fromUtf8("Résolution : 40*60"));
+        QCOMPARE(f.w->bulle_album(1), QString());
     }
 
     void cover_of_the_selected_album()

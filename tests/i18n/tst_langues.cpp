@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(file.read_string(u"language", u"nom_langue", {}), QStringLiteral("Deutsch"));
         for (const SectionLangue& s : sections_langue())
             QVERIFY2(!file.section_keys(QString::fromLatin1(s.nom)).isEmpty(), s.nom);
-        QCOMPARE(file.section_keys(u"str_values").size(), 52);
+        QCOMPARE(file.section_keys(u"str_values").size(), 63);
     }
 
     // A translation longer than the design texts still shows whole: every
