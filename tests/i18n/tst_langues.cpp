@@ -1,5 +1,6 @@
 #include "i18n/language_files.h"
 #include "platform/ini_file.h"
+#include "platform/number_format.h"
 #include "programme.h"
 #include "viewer/visualisation_form.h"
 
@@ -314,6 +315,37 @@ private slots:
         for (const SectionLangue& s : sections_langue())
             QVERIFY2(!file.section_keys(QString::fromLatin1(s.nom)).isEmpty(), s.nom);
         QCOMPARE(file.section_keys(u"str_values").size(), 63);
+    }
+
+    // A language switch shows every Series size again in the new unit.
+    void language_switch_reformats_sizes()
+    {
+        QTemporaryDir dir;
+        const QString tr = dir.path() + QStringLiteral("/translate/");
+        ecrire(tr + QStringLiteral("English.ini"), lire(livre("English.ini")));
+        ecrire(tr + QStringLiteral("Francais.ini"), lire(livre("Francais.ini")));
+        Programme p(dir.path());
+        p.w.langue_courante = QStringLiteral("Francais");
+        p.langues.init_langues();
+        QCOMPARE(p.w.messages.str_mo, QStringLiteral("Mo"));
+        // One Series whose text a French run wrote, one without a byte
+        // count (left as it is).
+        ListItem lu{QStringLiteral("Lune"), {"1", "0,01 Mo", "/lib/Lune"}, 0, 10486};
+        ListItem autre{QStringLiteral("Soleil"), {"1", "7", "/lib/Soleil"}, 0};
+        p.w.catalogue().series().set_items({lu, autre});
+        const QLocale loc = QLocale::system();
+
+        p.w.langue_courante = QStringLiteral("English");
+        p.langues.init_langues();
+        QCOMPARE(p.w.messages.str_mo, QStringLiteral("MB"));
+        SortedListModel& series = p.w.catalogue().series();
+        QCOMPARE(series.data(series.index(0, 2), Qt::DisplayRole).toString(),
+                 texte_mo(10486, QStringLiteral("MB"), loc));
+        QCOMPARE(series.item(1).sub_item(1), QStringLiteral("7"));
+
+        p.w.langue_courante = QStringLiteral("Francais");
+        p.langues.init_langues();
+        QCOMPARE(series.item(0).sub_item(1), texte_mo(10486, QStringLiteral("Mo"), loc));
     }
 
     // A translation longer than the design texts still shows whole: every
