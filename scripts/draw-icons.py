@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Draws the program's icons (the program and the four album families) into
+"""Draws the program's icons (the program and the album families) into
 data/icons/hicolor/<size>x<size>/apps/ at the theme sizes.  Run it again only
-to change the pictures; the PNG files are kept in the repository."""
+to change the pictures; the PNG files are kept in the repository.  With
+arguments, draws only the families named (e.g. "7z tar")."""
 import os
 import sys
 
@@ -17,6 +18,8 @@ FAMILIES = {
     "rar": (0xFE, 0xD6, 0x5A),
     "ace": (0xDE, 0xFE, 0x01),
     "pdf": (0x93, 0xFE, 0x01),
+    "7z": (0xC8, 0x9C, 0xFF),
+    "tar": (0xFF, 0xA8, 0xD0),
 }
 
 
@@ -82,9 +85,12 @@ def save_all(img, name):
 
 
 def main():
-    save_all(program_icon(), "mxzzuvariru")
+    wanted = sys.argv[1:]
+    if not wanted:
+        save_all(program_icon(), "mxzzuvariru")
     for name, colour in FAMILIES.items():
-        save_all(family_icon(name, colour), "mxzzuvariru-" + name)
+        if not wanted or name in wanted:
+            save_all(family_icon(name, colour), "mxzzuvariru-" + name)
     return 0
 
 

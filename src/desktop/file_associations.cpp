@@ -41,6 +41,10 @@ const OwnType kOwnTypes[] = {
     {"application/x-mxp", "mxp", "Mxz Zuvariru PDF album"},
     {"application/x-cba", "cba", "ACE comic book archive"},
     {"application/x-cbp", "cbp", "PDF comic book"},
+    // Named as the shared MIME database names them; declared here too for
+    // a desktop whose database lacks them.
+    {"application/x-cb7", "cb7", "comic book archive (7z container)"},
+    {"application/x-cbt", "cbt", "comic book archive (tar container)"},
 };
 
 // Our own files (entries, icons, the MIME package) are a few kilobytes;
@@ -123,6 +127,14 @@ const QList<FamilleFichiers>& familles_fichiers()
          QStringLiteral("mxzzuvariru-pdf.desktop"),
          QStringLiteral("mxzzuvariru-pdf"),
          {QStringLiteral("pdf"), QStringLiteral("cbp"), QStringLiteral("mxp")}},
+        {QStringLiteral("MxzZuvariru7zArchive"),
+         QStringLiteral("mxzzuvariru-7z.desktop"),
+         QStringLiteral("mxzzuvariru-7z"),
+         {QStringLiteral("7z"), QStringLiteral("cb7")}},
+        {QStringLiteral("MxzZuvariruTarArchive"),
+         QStringLiteral("mxzzuvariru-tar.desktop"),
+         QStringLiteral("mxzzuvariru-tar"),
+         {QStringLiteral("tar"), QStringLiteral("cbt")}},
     };
     return f;
 }
@@ -144,6 +156,10 @@ QString type_mime(const QString& ext)
         {QStringLiteral("cbr"), QStringLiteral("application/vnd.comicbook-rar")},
         {QStringLiteral("pdf"), QStringLiteral("application/pdf")},
         {QStringLiteral("ace"), QStringLiteral("application/x-ace")},
+        {QStringLiteral("7z"), QStringLiteral("application/x-7z-compressed")},
+        {QStringLiteral("cb7"), QStringLiteral("application/x-cb7")},
+        {QStringLiteral("tar"), QStringLiteral("application/x-tar")},
+        {QStringLiteral("cbt"), QStringLiteral("application/x-cbt")},
     };
     const auto it = known.constFind(ext);
     return it != known.constEnd() ? *it : QStringLiteral("application/x-") + ext;
@@ -442,7 +458,8 @@ bool FileAssociations::dissocier_extension(const QString& ext, const QString& cl
 QStringList FileAssociations::lire_associations() const
 {
     static const char* const order[] = {"ace", "cba", "mxa", "zip", "cbz", "mxz",
-                                        "cbr", "mxr", "rar", "pdf", "cbp", "mxp"};
+                                        "cbr", "mxr", "rar", "pdf", "cbp", "mxp",
+                                        "7z",  "cb7", "tar", "cbt"};
     const MimeAliases a = aliases();
     const MimeAppsList list(lire_liste().contenu, a);
     QStringList owned;

@@ -21,13 +21,13 @@ struct FamilleFichiers
     QStringList extensions;
 };
 
-// The four families in the order Zip, Rar, Ace, Pdf.
+// The six families in the order Zip, Rar, Ace, Pdf, 7z, Tar.
 const QList<FamilleFichiers>& familles_fichiers();
 // The family of an extension (without its dot, lower case), or null.
 const FamilleFichiers* famille_de(const QString& ext);
 // The MIME type that stands for an extension.
 QString type_mime(const QString& ext);
-// The twelve extensions.
+// The sixteen extensions.
 QStringList extensions_associables();
 
 // The MIME package declaring our own types (the program installs the same
@@ -92,7 +92,8 @@ public:
     bool dissocier_extension(const QString& ext, const QString& classe);
     Echec echec() const { return echec_; }
     // The extensions whose owner is their family's class, in the order
-    // ace, cba, mxa, zip, cbz, mxz, cbr, mxr, rar, pdf, cbp, mxp.
+    // ace, cba, mxa, zip, cbz, mxz, cbr, mxr, rar, pdf, cbp, mxp, 7z, cb7,
+    // tar, cbt.
     QStringList lire_associations() const;
     // The owner of an extension (the desktop ids of its entry), nothing
     // when its type has no entry.

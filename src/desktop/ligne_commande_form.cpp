@@ -13,13 +13,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace mxz {
 
 TLigne_Commande::TLigne_Commande(FileAssociations& associations, const MessageTable& messages,
                                  QWidget* parent)
     : QDialog(parent, fixed_dialog_flags()), associations_(associations), messages_(messages)
 {
-    init_window(this, "Ligne_Commande", QStringLiteral("Association de fichiers"), 420, 220);
+    init_window(this, "Ligne_Commande", QStringLiteral("Association de fichiers"), 582, 220);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     black.setColor(QPalette::WindowText, Qt::white);
@@ -40,16 +42,20 @@ TLigne_Commande::TLigne_Commande(FileAssociations& associations, const MessageTa
     struct Column
     {
         QColor colour;
-        const char* boxes[3][2];
+        const char* boxes[3][2]; // unused rows have no name
     };
     const Column columns[] = {
         {QColor(0xF4, 0x84, 0x53), {{"zip", "Zip"}, {"mxz", "Mxz"}, {"cbz", "Cbz"}}},
         {QColor(0xFE, 0xD6, 0x5A), {{"rar", "Rar"}, {"mxr", "Mxr"}, {"cbr", "Cbr"}}},
         {QColor(0xDE, 0xFE, 0x01), {{"ace", "Ace"}, {"mxa", "Mxa"}, {"cba", "Cba"}}},
         {QColor(0x93, 0xFE, 0x01), {{"pdf", "Pdf"}, {"mxp", "Mxp"}, {"cbp", "Cbp"}}},
+        {QColor(0xC8, 0x9C, 0xFF), {{"7z", "7z"}, {"cb7", "Cb7"}, {nullptr, nullptr}}},
+        {QColor(0xFF, 0xA8, 0xD0), {{"tar", "Tar"}, {"cbt", "Cbt"}, {nullptr, nullptr}}},
     };
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < int(std::size(columns)); ++c)
         for (int r = 0; r < 3; ++r) {
+            if (!columns[c].boxes[r][0])
+                continue;
             const QString name = QString::fromLatin1(columns[c].boxes[r][0]);
             auto* box = new QCheckBox(QString::fromLatin1(columns[c].boxes[r][1]), panel);
             box->setObjectName(name);
@@ -61,7 +67,7 @@ TLigne_Commande::TLigne_Commande(FileAssociations& associations, const MessageTa
         }
     // The panel sets the window's size; the window keeps the size its
     // texts need and cannot be resized.
-    panel->setMinimumSize(398, 150);
+    panel->setMinimumSize(560, 150);
     v->addWidget(panel);
 
     auto* buttons = new QHBoxLayout;
@@ -99,7 +105,8 @@ void TLigne_Commande::FormActivate()
 void TLigne_Commande::ValiderClick()
 {
     static const char* const order[] = {"pdf", "cbp", "cba", "zip", "rar", "ace",
-                                        "cbz", "cbr", "mxz", "mxr", "mxa", "mxp"};
+                                        "cbz", "cbr", "mxz", "mxr", "mxa", "mxp",
+                                        "7z",  "cb7", "tar", "cbt"};
     // One message for the whole batch: the associations file's failure
     // when there is one, else the settings file's.
     FileAssociations::Echec echec = FileAssociations::Echec::aucun;

@@ -71,6 +71,11 @@ private slots:
         QTest::newRow("later volume") << "x.part2.rar" << false << "";
         QTest::newRow("padded volume") << "y.part01.rar" << false << "";
         QTest::newRow("Part with case") << "x.Part2.rar" << true << "x.Part2";
+        QTest::newRow("cb7") << "Tome 2.cb7" << true << "Tome 2";
+        QTest::newRow("upper 7z") << "T.7Z" << true << "T";
+        QTest::newRow("cbt") << "a.b.cbt" << true << "a.b";
+        QTest::newRow("tar") << "t.tar" << true << "t";
+        QTest::newRow("compressed tar by name") << "t.tar.gz" << false << "";
         QTest::newRow("picture") << "cover.jpg" << false << "";
         QTest::newRow("no extension") << "README" << false << "";
     }

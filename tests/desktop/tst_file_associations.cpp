@@ -373,6 +373,46 @@ private slots:
     // An entry under an alias is the type's entry.  The first entry of a type
     // in the group is the one the desktop follows, so it is the one read,
     // rewritten (under the type's own name) and removed.
+    // The 7-Zip and tar families: their boxes write the shared MIME
+    // database's types, and a desktop whose database lacks the comic types
+    // learns them from our package.
+    void seven_zip_and_tar_families()
+    {
+        if (!have("xdg-mime") || !have("update-mime-database") || !have("gio"))
+            QSKIP("the freedesktop tools are not installed");
+        Desktop d;
+        FileAssociations fa = d.make(d.program());
+        QVERIFY(fa.enregistrer_classes());
+        const MessageTable messages;
+        TLigne_Commande w(fa, messages);
+        w.FormActivate();
+        const QStringList exts{"7z", "cb7", "tar", "cbt"};
+        for (const QString& ext : exts)
+            w.boite(ext)->setChecked(true);
+        w.ValiderClick();
+        const struct
+        {
+            const char* type;
+            const char* id;
+        } rows[] = {
+            {"application/x-7z-compressed", "mxzzuvariru-7z.desktop"},
+            {"application/x-cb7", "mxzzuvariru-7z.desktop"},
+            {"application/x-tar", "mxzzuvariru-tar.desktop"},
+            {"application/x-cbt", "mxzzuvariru-tar.desktop"},
+        };
+        for (const auto& r : rows)
+            QCOMPARE(d.xdg_mime_default(r.type), QString::fromLatin1(r.id));
+        QCOMPARE(fa.lire_associations(), exts);
+        const QString album = d.dir.filePath("Tome.cb7");
+        write_bytes(album, "7z\xBC\xAF\x27\x1C");
+        QVERIFY(d.run("gio", {"info", "-a", "standard::content-type", album})
+                    .contains("application/x-cb7"));
+        for (const QString& ext : exts)
+            w.boite(ext)->setChecked(false);
+        w.ValiderClick();
+        QVERIFY(fa.lire_associations().isEmpty());
+    }
+
     void entries_under_an_alias()
     {
         QTemporaryDir home, system;
