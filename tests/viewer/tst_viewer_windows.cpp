@@ -347,12 +347,16 @@ struct Programme
     {
         QTRY_VERIFY_WITH_TIMEOUT(v().isVisible() && !v().occupe, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(visible_x(&v()) && actif() == id(&v()), 10000);
+        // The program knows it too: keys go where it thinks the focus is.
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::focusWindow() == v().windowHandle(), 10000);
         const auto ecran = [this] {
             QString g;
-            QDebug(&g) << v().frameGeometry() << v().windowState();
+            QDebug(&g) << v().geometry() << v().frameGeometry() << v().windowState();
             return g;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(v().frameGeometry() == v().screen()->geometry(),
+        // Its page area covers the screen (a window manager may keep the
+        // frame of a window started with a file, off the screen's edges).
+        QTRY_VERIFY2_WITH_TIMEOUT(v().geometry().contains(v().screen()->geometry()),
                                   qPrintable(ecran()), 10000);
         if (w->isVisible())
             QTRY_VERIFY_WITH_TIMEOUT(au_dessus(&v(), w.get()), 10000);
@@ -366,27 +370,11 @@ class TstViewerWindows : public QObject
     Q_OBJECT
     Enfant tray_;
 
-private slots:
-    void initTestCase()
+    // Opens each window the viewer opens, checks that it shows above the
+    // viewer with the keyboard, closes it, and checks that the viewer has
+    // the keyboard again.
+    void fenetres_au_dessus(Programme& p)
     {
-        if (!g_sous_x)
-            QSKIP(qPrintable(g_raison));
-    }
-
-    void cleanupTestCase() { tray_.arreter(); }
-
-    // Every window opened from the viewer shows above it, takes the
-    // keyboard, and leaves the main window where it is, below the viewer.
-    // When it closes, the viewer has the keyboard again.
-    void windows_opened_from_the_viewer_stay_above_it()
-    {
-        Programme p;
-        p.demarrer();
-        // Created as the program creates it: a window of the main window.
-        Tnfo nfo_fenetre(p.w.get());
-        p.w->set_nfo(&nfo_fenetre);
-        p.ouvrir(QStringLiteral("Tome 1"));
-        p.viewer_au_premier_plan();
         TVisualisation& v = p.v();
 
         struct Cas
@@ -442,6 +430,31 @@ private slots:
                                       c.quoi, 20000);
             QTRY_VERIFY2_WITH_TIMEOUT(actif() == id(&v), c.quoi, 10000);
         }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!g_sous_x)
+            QSKIP(qPrintable(g_raison));
+    }
+
+    void cleanupTestCase() { tray_.arreter(); }
+
+    // Every window opened from the viewer shows above it, takes the
+    // keyboard, and leaves the main window where it is, below the viewer.
+    // When it closes, the viewer has the keyboard again.
+    void windows_opened_from_the_viewer_stay_above_it()
+    {
+        Programme p;
+        p.demarrer();
+        // Created as the program creates it: a window of the main window.
+        Tnfo nfo_fenetre(p.w.get());
+        p.w->set_nfo(&nfo_fenetre);
+        p.ouvrir(QStringLiteral("Tome 1"));
+        p.viewer_au_premier_plan();
+        TVisualisation& v = p.v();
+        fenetres_au_dessus(p);
         touche("Escape");
         QTRY_VERIFY(!v.isVisible());
 
