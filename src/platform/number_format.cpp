@@ -162,7 +162,8 @@ std::optional<Megabytes> read_megabytes(QStringView text)
                     scale *= 10;
                 }
             } else {
-                if (whole > (std::numeric_limits<qint64>::max() / 1048576 - d) / 10)
+                // Room for the megabytes in bytes and a rounded fraction.
+                if (whole > (std::numeric_limits<qint64>::max() / 1048576 - 1 - d) / 10)
                     return std::nullopt;
                 whole = whole * 10 + d;
             }

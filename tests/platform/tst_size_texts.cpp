@@ -61,6 +61,8 @@ private slots:
         QTest::newRow("letter after decimal mark") << "12,3x Mo";
         QTest::newRow("sign") << "-12,00 Mo";
         QTest::newRow("too large") << "99999999999999999999,00 Mo";
+        // The largest megabytes that hold in bytes, with a fraction rounding up.
+        QTest::newRow("just too large") << "8796093022207,99 Mo";
     }
     void unreadable_megabyte_texts()
     {
