@@ -38,6 +38,9 @@ private slots:
         const QString entry = root.filePath("share/applications/mxzzuvariru.desktop");
         QVERIFY(QFile::exists(entry));
         QVERIFY(QFile::exists(root.filePath("share/mime/packages/mxzzuvariru.xml")));
+        // The thumbnailer file managers call, and the tool it runs.
+        QVERIFY(QFileInfo(root.filePath("bin/mxz-tool")).isExecutable());
+        QVERIFY(QFile::exists(root.filePath("share/thumbnailers/mxzzuvariru.thumbnailer")));
         for (const char* size : {"16x16", "32x32", "48x48", "128x128", "256x256"}) {
             QVERIFY(QFile::exists(
                 root.filePath(QStringLiteral("share/icons/hicolor/%1/apps/mxzzuvariru.png")
