@@ -45,13 +45,16 @@ int thumbnail(const QStringList& args)
         tool::err(QStringLiteral("no cover in %1\n").arg(args[0]));
         return 1;
     }
+    // The size the header tells, when it does, so that the page is decoded
+    // reduced just enough for the thumbnail itself (a portrait page needs
+    // only its height), not for a SIZE x SIZE square.
+    QSize real = taille_image(file, QImage());
+    const QSize box = real.isEmpty() ? QSize(size, size) : taille_vignette(real, size);
     QImage decoded;
-    // Decoded reduced where the format allows, just large enough for the box.
-    if (!decoder_couverture(file, QSize(size, size), decoded)) {
+    if (!decoder_couverture(file, box, decoded)) {
         tool::err(QStringLiteral("cannot decode %1\n").arg(file));
         return 1;
     }
-    QSize real = taille_image(file, decoded);
     if (real.isEmpty())
         real = decoded.size();
     const QSize target = taille_vignette(real, size);
