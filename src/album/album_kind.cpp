@@ -16,12 +16,12 @@ AlbumKind from_lower_extension(QStringView ext)
         AlbumKind kind;
     };
     static constexpr Row kRows[] = {
-        {u".zip", AlbumKind::Zip}, {u".cbz", AlbumKind::Zip}, {u".mxz", AlbumKind::Zip},
-        {u".rar", AlbumKind::Rar}, {u".cbr", AlbumKind::Rar}, {u".mxr", AlbumKind::Rar},
-        {u".ace", AlbumKind::Ace}, {u".cba", AlbumKind::Ace}, {u".mxa", AlbumKind::Ace},
-        {u".pdf", AlbumKind::Pdf}, {u".cbp", AlbumKind::Pdf}, {u".mxp", AlbumKind::Pdf},
-        {u".7z", AlbumKind::SevenZip}, {u".cb7", AlbumKind::SevenZip},
-        {u".tar", AlbumKind::Tar},     {u".cbt", AlbumKind::Tar},
+        {u".zip", AlbumKind::Zip},     {u".cbz", AlbumKind::Zip},      {u".mxz", AlbumKind::Zip},
+        {u".rar", AlbumKind::Rar},     {u".cbr", AlbumKind::Rar},      {u".mxr", AlbumKind::Rar},
+        {u".ace", AlbumKind::Ace},     {u".cba", AlbumKind::Ace},      {u".mxa", AlbumKind::Ace},
+        {u".pdf", AlbumKind::Pdf},     {u".cbp", AlbumKind::Pdf},      {u".mxp", AlbumKind::Pdf},
+        {u".7z", AlbumKind::SevenZip}, {u".cb7", AlbumKind::SevenZip}, {u".tar", AlbumKind::Tar},
+        {u".cbt", AlbumKind::Tar},
     };
     for (const Row& r : kRows)
         if (ext == QStringView(r.ext))

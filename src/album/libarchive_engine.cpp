@@ -313,8 +313,8 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
     Occupation busy(*this);
     ResultatExtraction res;
     const bool keep_folders = famille_ != Famille::Zip;
-    const EntrySelection wanted(selection, famille_ == Famille::Rar ? Qt::CaseInsensitive
-                                                                   : Qt::CaseSensitive);
+    const EntrySelection wanted(selection,
+                                famille_ == Famille::Rar ? Qt::CaseInsensitive : Qt::CaseSensitive);
     // Single entries of a rar set may lie in several volumes; elsewhere the
     // reading stops once they are all written.
     const bool stop_when_found = famille_ != Famille::Rar;

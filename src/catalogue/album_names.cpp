@@ -35,9 +35,9 @@ AlbumFileName reconnaitre_album(QStringView name)
     const QStringView ext = file_extension(name);
     if (ext.isEmpty())
         return r;
-    static constexpr const char16_t* kAlways[] = {
-        u".pdf", u".zip", u".ace", u".cba", u".cbz", u".cbr", u".cbp", u".mxa",
-        u".mxz", u".mxr", u".mxp", u".7z",  u".cb7", u".tar", u".cbt"};
+    static constexpr const char16_t* kAlways[] = {u".pdf", u".zip", u".ace", u".cba", u".cbz",
+                                                  u".cbr", u".cbp", u".mxa", u".mxz", u".mxr",
+                                                  u".mxp", u".7z",  u".cb7", u".tar", u".cbt"};
     for (const char16_t* e : kAlways)
         if (ext_is(ext, e)) {
             r.is_album = true;

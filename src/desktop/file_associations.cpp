@@ -457,9 +457,8 @@ bool FileAssociations::dissocier_extension(const QString& ext, const QString& cl
 
 QStringList FileAssociations::lire_associations() const
 {
-    static const char* const order[] = {"ace", "cba", "mxa", "zip", "cbz", "mxz",
-                                        "cbr", "mxr", "rar", "pdf", "cbp", "mxp",
-                                        "7z",  "cb7", "tar", "cbt"};
+    static const char* const order[] = {"ace", "cba", "mxa", "zip", "cbz", "mxz", "cbr", "mxr",
+                                        "rar", "pdf", "cbp", "mxp", "7z",  "cb7", "tar", "cbt"};
     const MimeAliases a = aliases();
     const MimeAppsList list(lire_liste().contenu, a);
     QStringList owned;

@@ -104,9 +104,8 @@ void TLigne_Commande::FormActivate()
 
 void TLigne_Commande::ValiderClick()
 {
-    static const char* const order[] = {"pdf", "cbp", "cba", "zip", "rar", "ace",
-                                        "cbz", "cbr", "mxz", "mxr", "mxa", "mxp",
-                                        "7z",  "cb7", "tar", "cbt"};
+    static const char* const order[] = {"pdf", "cbp", "cba", "zip", "rar", "ace", "cbz", "cbr",
+                                        "mxz", "mxr", "mxa", "mxp", "7z",  "cb7", "tar", "cbt"};
     // One message for the whole batch: the associations file's failure
     // when there is one, else the settings file's.
     FileAssociations::Echec echec = FileAssociations::Echec::aucun;
