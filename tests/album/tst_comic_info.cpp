@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <sys/stat.h>
 
 using namespace mxz;
@@ -42,6 +44,30 @@ void write_file(const QString& path, const QByteArray& data)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(data);
+}
+
+// A 7-Zip or tar archive of these entries through libarchive's writer.
+bool write_archive(const QString& path, const QList<Entry>& entries, bool seven_zip)
+{
+    archive* a = archive_write_new();
+    if (seven_zip)
+        archive_write_set_format_7zip(a);
+    else
+        archive_write_set_format_pax_restricted(a);
+    bool ok = archive_write_open_filename(a, QFile::encodeName(path).constData()) == ARCHIVE_OK;
+    for (const Entry& e : entries) {
+        archive_entry* en = archive_entry_new();
+        archive_entry_set_pathname(en, e.name.toUtf8().constData());
+        archive_entry_set_filetype(en, AE_IFREG);
+        archive_entry_set_perm(en, 0644);
+        archive_entry_set_size(en, e.data.size());
+        ok = ok && archive_write_header(a, en) == ARCHIVE_OK &&
+             archive_write_data(a, e.data.constData(), size_t(e.data.size())) == e.data.size();
+        archive_entry_free(en);
+    }
+    ok = archive_write_close(a) == ARCHIVE_OK && ok;
+    archive_write_free(a);
+    return ok;
 }
 
 } // namespace
@@ -156,6 +182,17 @@ private slots:
         cover = Jaquette_fichier(access, rar.front());
         QCOMPARE(QFileInfo(cover).fileName(), QStringLiteral("01.jpg"));
         QCOMPARE(comic_info_album(rar.front(), cover, work).champs, (Champs{{"Number", "7"}}));
+
+        for (const char* name : {"e.cb7", "f.cbt"}) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            QVERIFY(write_archive(path,
+                                  {{"Pages/01.jpg", page},
+                                   {"Pages/ComicInfo.xml", "<ComicInfo><Manga>Yes</Manga></ComicInfo>"}},
+                                  QByteArray(name).endsWith("7")));
+            cover = Jaquette_fichier(access, path);
+            QCOMPARE(QFileInfo(cover).fileName(), QStringLiteral("01.jpg"));
+            QCOMPARE(comic_info_album(path, cover, work).champs, (Champs{{"Manga", "Yes"}}));
+        }
 
         // The previous album's file does not stay for the next one.
         const QString bare = dir.filePath("c.cbz");
