@@ -24,7 +24,9 @@ for t in $targets; do
   seeds=()
   [ -d "$dir/corpus" ] && seeds=("$dir/corpus")
   echo "fuzzing $t for ${seconds}s"
-  (cd "$work" && ASAN_OPTIONS=detect_leaks=0 "$build/$(realpath --relative-to="$top" "$dir")/$t" \
+  # Libraries such as libarchive may ask malloc for absurd sizes on damaged
+  # input and cope with the null answer; ASan aborts on them unless told not to.
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 "$build/$(realpath --relative-to="$top" "$dir")/$t" \
       -seed=1 -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
       "$work" "${seeds[@]}" >"$work/log" 2>&1) \
     || { tail -n 40 "$work/log"; echo "$t failed"; exit 1; }
