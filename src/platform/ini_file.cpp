@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QStringDecoder>
 
 namespace mxz {
 
@@ -26,6 +27,18 @@ bool same_ascii_nocase(QStringView a, QStringView b)
         if (ascii_fold(a[i]) != ascii_fold(b[i]))
             return false;
     return true;
+}
+
+// One line of the file as text: UTF-8, else Windows-1252.  A byte-order mark
+// that starts a line inside the file is kept as a character of that line; the
+// decoder would drop it, and a line such as "<BOM><BOM>[config]" would read
+// as another section once saved.
+QString decode_line(const QByteArray& line)
+{
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                 QStringDecoder::Flag::ConvertInitialBom);
+    QString s = dec.decode(line);
+    return dec.hasError() ? decode_windows1252(line) : s;
 }
 
 // "[name]" -> name, else null.
@@ -148,7 +161,7 @@ IniFile::IniFile(QString path) : path_(std::move(path))
         if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
             ++end;
         start = end + 1;
-        const QString decoded = decode_text_or_1252(line);
+        const QString decoded = decode_line(line);
         const QStringView raw(decoded);
         if (auto name = section_header(raw)) {
             current = find_section(*name);

@@ -215,6 +215,23 @@ private slots:
         QCOMPARE(read_all(path), stored);
     }
 
+    // A byte-order mark at the start of an inner line is part of that line: a
+    // "[config]" behind it is no section, before the save and after it.
+    void inner_byte_order_marks_read_the_same_after_a_save()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.ini");
+        write_all(path, "\xEF\xBB\xBF[x]\nk=1\n\xEF\xBB\xBF\xEF\xBB\xBF[config]\nmxz=a\n"
+                        "\xEF\xBB\xBF[config]\nmxz=b\n");
+        for (int round = 0; round < 2; ++round) {
+            IniFile ini(path);
+            QCOMPARE(ini.read_string(u"x", u"k", {}), QStringLiteral("1"));
+            QCOMPARE(ini.read_string(u"config", u"mxz", {}), QString());
+            ini.write_string(u"lastBD", u"dir", QStringLiteral("/a"));
+            QVERIFY(ini.save(true));
+        }
+    }
+
     // Values are trimmed, so names keep blanks at their ends only encoded.
     void names_with_outer_blanks_survive()
     {
