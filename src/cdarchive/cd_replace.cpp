@@ -69,22 +69,6 @@ bool lire_journal(const QByteArray& text, Journal& j)
            (j.ancien.isEmpty() || nom_temporaire(j.ancien, u".old-"));
 }
 
-bool ecrire_tout(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype n = bytes.size();
-    while (n > 0) {
-        const ssize_t k = ::write(fd, p, size_t(n));
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= k;
-    }
-    return true;
-}
-
 void synchroniser_dossier(const QString& folder)
 {
     const int dir = ::open(path_to_fs(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -110,7 +94,8 @@ public:
         // A start-up that opened the file before this lock sees it empty and
         // removes it: the check of its name below then fails.
         struct stat mine, named;
-        return ::flock(fd_, LOCK_EX) == 0 && ecrire_tout(fd_, texte_journal(j)) &&
+        const QByteArray texte = texte_journal(j);
+        return ::flock(fd_, LOCK_EX) == 0 && write_all(fd_, texte.constData(), texte.size()) &&
                ::fsync(fd_) == 0 && ::fstat(fd_, &mine) == 0 &&
                ::stat(path_.constData(), &named) == 0 && mine.st_ino == named.st_ino &&
                mine.st_dev == named.st_dev;

@@ -172,6 +172,8 @@ bool write_named(const QByteArray& target, const std::function<bool(int)>& fill)
     return true;
 }
 
+} // namespace
+
 bool write_all(int fd, const char* p, qint64 n)
 {
     while (n > 0) {
@@ -185,8 +187,6 @@ bool write_all(int fd, const char* p, qint64 n)
     }
     return true;
 }
-
-} // namespace
 
 bool write_file_atomically(const QString& path, const std::function<bool(int fd)>& fill)
 {

@@ -31,6 +31,10 @@ bool write_file_atomically(const QString& path, const QByteArray& content);
 // file makes the writer start again with a named one).
 bool write_file_atomically(const QString& path, const std::function<bool(int fd)>& fill);
 
+// Writes all n bytes from p to the descriptor, again after an interruption;
+// false on any error or a write that makes no progress.
+bool write_all(int fd, const char* p, qint64 n);
+
 // Copies the regular file `from` to `to` through the writer above, so that
 // `to` holds either its old content or the whole copy.  False when `from`
 // cannot be read or `to` cannot be written.
