@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each one briefly on its seed
-# corpus (fuzz/<name>/corpus when present); a crash fails the run.  Skipped when clang is missing.
+# Builds the libFuzzer targets with clang and runs each one on its seed corpus
+# (fuzz/<name>/corpus when present); a crash fails the run.  Skipped when clang
+# is missing.
+#   scripts/fuzz-smoke.sh           explores from the seeds for a while
+#   scripts/fuzz-smoke.sh --replay  runs every kept input once and stops: the
+#                                   same work on every machine, as the test
+#                                   command needs (an exploration's path
+#                                   depends on the order the file system lists
+#                                   the seeds in)
 set -euo pipefail
+replay=0
+[ "${1:-}" = "--replay" ] && replay=1
 top=$(cd "$(dirname "$0")/.." && pwd)
 if ! command -v clang++ >/dev/null; then
   echo "clang++ not found: fuzz smoke run skipped"
@@ -9,8 +18,8 @@ if ! command -v clang++ >/dev/null; then
 fi
 build="$top/build-fuzz"
 seconds="${MXZ_FUZZ_SECONDS:-20}"
-# A fixed seed and a fixed number of inputs: the same run on every machine
-# (the time is only a cap for a slow one).
+# Exploration: a fixed seed and number of inputs, the time only a cap for a
+# slow machine.
 runs="${MXZ_FUZZ_RUNS:-30000}"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DMXZ_FUZZ=ON -DMXZ_BUILD_TESTS=OFF \
   -DMXZ_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -23,13 +32,20 @@ for t in $targets; do
   work=$(mktemp -d)
   seeds=()
   [ -d "$dir/corpus" ] && seeds=("$dir/corpus")
-  echo "fuzzing $t for ${seconds}s"
+  if [ "$replay" = 1 ]; then
+    [ -d "$dir/corpus" ] || { rm -rf "$work"; continue; }
+    echo "replaying the kept inputs of $t"
+    limits=(-runs=0)
+  else
+    echo "fuzzing $t for ${seconds}s"
+    limits=(-seed=1 -runs="$runs" -max_total_time="$seconds")
+  fi
   # Libraries such as libarchive may ask malloc for absurd sizes on damaged
   # input and cope with the null answer; ASan aborts on them unless told not to.
   (cd "$work" && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 "$build/$(realpath --relative-to="$top" "$dir")/$t" \
-      -seed=1 -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+      "${limits[@]}" -rss_limit_mb=2048 -timeout=10 \
       "$work" "${seeds[@]}" >"$work/log" 2>&1) \
     || { tail -n 40 "$work/log"; echo "$t failed"; exit 1; }
   rm -rf "$work"
 done
-echo "fuzz smoke run passed"
+echo "fuzz run passed"

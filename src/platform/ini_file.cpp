@@ -358,6 +358,11 @@ bool IniFile::save(bool force)
     if (!dirty_ && !force)
         return true;
     QByteArray out;
+    // The reader drops one byte-order mark at the very start of the file; a
+    // first line that itself begins with one keeps it behind a mark of the
+    // file's own, so that "<BOM>[config]" does not turn into a section.
+    if (!lines_.isEmpty() && lines_.front().text.startsWith(QChar(0xFEFF)))
+        out += "\xEF\xBB\xBF";
     for (const Line& l : lines_) {
         out += l.text.toUtf8();
         out += '\n';

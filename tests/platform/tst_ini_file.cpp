@@ -215,17 +215,33 @@ private slots:
         QCOMPARE(read_all(path), stored);
     }
 
-    // A byte-order mark at the start of an inner line is part of that line: a
-    // "[config]" behind it is no section, before the save and after it.
-    void inner_byte_order_marks_read_the_same_after_a_save()
+    // A byte-order mark at the start of a line is part of that line, except
+    // the one mark a file may start with: a "[config]" behind it is no
+    // section, before the save and after it, on the first line as on others.
+    void byte_order_marks_read_the_same_after_a_save_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("x_k");
+        QTest::newRow("inner lines")
+            << QByteArray("\xEF\xBB\xBF[x]\nk=1\n\xEF\xBB\xBF\xEF\xBB\xBF[config]\nmxz=a\n"
+                          "\xEF\xBB\xBF[config]\nmxz=b\n")
+            << QStringLiteral("1");
+        QTest::newRow("first line behind the file's mark")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[config]\nmxz=a\n") << QString();
+        QTest::newRow("first line without the file's mark")
+            << QByteArray("\xEF\xBB\xBF[config]\nmxz=\n[x]\nk=2\n") << QStringLiteral("2");
+    }
+
+    void byte_order_marks_read_the_same_after_a_save()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, x_k);
         QTemporaryDir dir;
         const QString path = dir.filePath("a.ini");
-        write_all(path, "\xEF\xBB\xBF[x]\nk=1\n\xEF\xBB\xBF\xEF\xBB\xBF[config]\nmxz=a\n"
-                        "\xEF\xBB\xBF[config]\nmxz=b\n");
+        write_all(path, bytes);
         for (int round = 0; round < 2; ++round) {
             IniFile ini(path);
-            QCOMPARE(ini.read_string(u"x", u"k", {}), QStringLiteral("1"));
+            QCOMPARE(ini.read_string(u"x", u"k", {}), x_k);
             QCOMPARE(ini.read_string(u"config", u"mxz", {}), QString());
             ini.write_string(u"lastBD", u"dir", QStringLiteral("/a"));
             QVERIFY(ini.save(true));
