@@ -45,6 +45,8 @@ struct HoteVisionneuse
     std::function<bool()> mode_reprise;          // "Reprendre la lecture" is ticked
     std::function<QString()> album_selectionne;  // locator of the selected album item
     std::function<void(int page)> noter_album_recent;
+    // The page (0-based) an album was left at when last read, 0 if none.
+    std::function<int(const QString& locator)> page_retenue;
     std::function<void()> sauver_albums_recents;
     std::function<void()> apres_fermeture;       // normal mode: the main window takes over again
     std::function<void()> minimiser;             // "Minimiser": the whole program leaves the screen
