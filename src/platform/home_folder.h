@@ -21,6 +21,8 @@ public:
     const QString& folder() const { return folder_; }
     QString settings_file() const { return folder_ + base_ + QStringLiteral(".ini"); }
     QString profile_list_file(int profile_index) const;
+    // Where the reader stopped in each album (catalogue/reading_progress.h).
+    QString progress_file() const { return folder_ + base_ + QStringLiteral(".progress"); }
     QString archive_folder() const { return folder_ + QStringLiteral("sauv/"); }
     QString translate_folder() const { return folder_ + QStringLiteral("translate/"); }
     QString img_folder() const { return folder_ + QStringLiteral("img/"); }

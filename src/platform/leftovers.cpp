@@ -76,15 +76,16 @@ void remove_leftovers(const HomeFolder& home, const QString& own_work_folder)
     if (other_run_alive)
         return; // its writes may be under way
 
-    // Temporary files beside the settings file, the list files and the
-    // listing preview: the name our writer gives them and nothing wider, so
-    // that a user's own copies ("mxzzuvariru.ini.bak", "...~", ".backup" in
-    // one case) stay.
+    // Temporary files beside the settings file, the list files, the reading
+    // progress file and the listing preview: the name our writer gives them
+    // and nothing wider, so that a user's own copies ("mxzzuvariru.ini.bak",
+    // "...~", ".backup" in one case) stay.
     const QString base =
         QRegularExpression::escape(QFileInfo(home.settings_file()).completeBaseName());
-    remove_write_leftovers(home.folder(), base + QStringLiteral("(\\.ini|[0-9]+\\.bdlist)|") +
-                                              QRegularExpression::escape(
-                                                  QFileInfo(home.preview_html()).fileName()));
+    remove_write_leftovers(home.folder(),
+                           base + QStringLiteral("(\\.ini|[0-9]+\\.bdlist|\\.progress)|") +
+                               QRegularExpression::escape(
+                                   QFileInfo(home.preview_html()).fileName()));
     // beside the language files,
     remove_write_leftovers(home.translate_folder(), QStringLiteral(".+\\.ini"));
     // beside the CD catalogue files and the thumbnails of their covers,

@@ -1,0 +1,237 @@
+#include "catalogue/reading_progress.h"
+
+#include "platform/atomic_file.h"
+#include "platform/name_codec.h"
+#include "platform/regular_file.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace mxz {
+
+namespace {
+
+constexpr char kEnTete[] = "mxzzuvariru-progress 1";
+// No album has more pages than this; a larger figure is a damaged line.
+constexpr int kMaxPages = 10000000;
+
+// A decimal number without sign, at most kMaxPages; -1 otherwise.
+int lire_nombre(const char* p, const char* end)
+{
+    if (p == end || end - p > 8)
+        return -1;
+    int v = 0;
+    for (; p != end; ++p) {
+        if (*p < '0' || *p > '9')
+            return -1;
+        v = v * 10 + (*p - '0');
+    }
+    return v <= kMaxPages ? v : -1;
+}
+
+} // namespace
+
+ProgressionLecture::ProgressionLecture(QString path) : path_(std::move(path)) {}
+
+bool ProgressionLecture::charger()
+{
+    entrees_.clear();
+    prochain_ = 1;
+    modifie_ = false;
+    if (path_.isEmpty())
+        return false;
+    QFile f(path_);
+    QByteArray bytes;
+    switch (read_bounded_file(f, kMaxOctets, bytes)) {
+    case BoundedRead::Missing:
+        // A FIFO or a device is left as it is (and was noted); a missing
+        // file is made at the first save.
+        return false;
+    case BoundedRead::TooLarge:
+        modifie_ = true;
+        return false;
+    case BoundedRead::Read:
+        break;
+    }
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    const auto fin_de_ligne = [end](const char* q) {
+        const void* nl = std::memchr(q, '\n', size_t(end - q));
+        return nl ? static_cast<const char*>(nl) : end;
+    };
+    const char* eol = fin_de_ligne(p);
+    if (QByteArrayView(p, eol - p) != QByteArrayView(kEnTete)) {
+        // Not a file of ours (or one written by a later version): ignored,
+        // and written again in this version's form at the next save.
+        modifie_ = !bytes.isEmpty();
+        return false;
+    }
+    // The file lists the most recent first; order numbers count down.
+    std::vector<std::pair<QString, PageRetenue>> lues;
+    lues.reserve(kMax);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    bool sain = true;
+    const auto suivante = [end](const char* fin) { return fin < end ? fin + 1 : end; };
+    for (p = suivante(eol); p < end && int(lues.size()) < kMax; p = suivante(eol)) {
+        eol = fin_de_ligne(p);
+        // A line that ends with CR LF (an editor's) ends before the CR.
+        const char* const fin = eol > p && eol[-1] == '\r' ? eol - 1 : eol;
+        const char* champs[4];
+        const char* q = p;
+        int n = 0;
+        // page TAB pages TAB read TAB locator
+        for (; n < 3; ++n) {
+            const void* tab = std::memchr(q, '\t', size_t(fin - q));
+            if (!tab)
+                break;
+            champs[n] = q;
+            q = static_cast<const char*>(tab) + 1;
+        }
+        champs[3] = q;
+        if (n < 3) {
+            sain = false;
+            continue;
+        }
+        const int page = lire_nombre(champs[0], champs[1] - 1);
+        const int pages = lire_nombre(champs[1], champs[2] - 1);
+        const QByteArrayView lu(champs[2], champs[3] - 1 - champs[2]);
+        if (page < 0 || pages < 0 || (pages > 0 && page >= pages) || (lu != "0" && lu != "1") ||
+            champs[3] == fin) {
+            sain = false;
+            continue;
+        }
+        const QString texte = utf8.decode(QByteArrayView(champs[3], fin - champs[3]));
+        if (utf8.hasError()) {
+            utf8.resetState();
+            sain = false;
+            continue;
+        }
+        lues.emplace_back(decoder_nom(texte), PageRetenue{page, pages, lu == "1"});
+    }
+    if (p < end)
+        sain = false; // more albums than are kept
+    entrees_.reserve(qsizetype(lues.size()));
+    quint64 ordre = lues.size();
+    for (auto& [locator, r] : lues) {
+        // A locator twice: its first line is the most recent.
+        if (entrees_.contains(locator)) {
+            sain = false;
+            --ordre;
+            continue;
+        }
+        entrees_.insert(locator, Entree{r, ordre--});
+    }
+    prochain_ = quint64(lues.size()) + 1;
+    modifie_ = !sain;
+    return true;
+}
+
+bool ProgressionLecture::sauver()
+{
+    if (!modifie_ || path_.isEmpty())
+        return true;
+    std::vector<std::pair<quint64, const QString*>> ordre;
+    ordre.reserve(size_t(entrees_.size()));
+    for (auto it = entrees_.cbegin(); it != entrees_.cend(); ++it)
+        ordre.emplace_back(it.value().ordre, &it.key());
+    std::sort(ordre.begin(), ordre.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QByteArray out(kEnTete);
+    out += '\n';
+    for (const auto& [o, locator] : ordre) {
+        const PageRetenue& r = entrees_.value(*locator).p;
+        QByteArray ligne = QByteArray::number(r.page) + '\t' + QByteArray::number(r.pages) + '\t' +
+                           (r.lu ? '1' : '0') + '\t' + encoder_nom(*locator).toUtf8() + '\n';
+        // What is written must read back: the oldest albums give way.
+        if (out.size() + ligne.size() >= kMaxOctets)
+            break;
+        out += ligne;
+    }
+    if (!write_file_atomically(path_, out))
+        return false;
+    modifie_ = false;
+    return true;
+}
+
+void ProgressionLecture::inserer(const QString& locator, const PageRetenue& p)
+{
+    entrees_.insert(locator, Entree{p, prochain_++});
+    modifie_ = true;
+    while (entrees_.size() > kMax) {
+        auto plus_ancienne = entrees_.begin();
+        for (auto it = entrees_.begin(); it != entrees_.end(); ++it)
+            if (it.value().ordre < plus_ancienne.value().ordre)
+                plus_ancienne = it;
+        entrees_.erase(plus_ancienne);
+    }
+}
+
+void ProgressionLecture::noter(const QString& locator, int page, int pages, bool fin)
+{
+    if (locator.isEmpty())
+        return;
+    pages = std::clamp(pages, 0, kMaxPages);
+    page = std::max(page, 0);
+    if (pages > 0)
+        page = std::min(page, pages - 1);
+    else
+        page = std::min(page, kMaxPages);
+    inserer(locator, PageRetenue{page, pages, fin || (pages > 0 && page == pages - 1)});
+}
+
+void ProgressionLecture::marquer(const QString& locator, bool lu)
+{
+    if (locator.isEmpty())
+        return;
+    if (!lu) {
+        if (entrees_.remove(locator))
+            modifie_ = true;
+        return;
+    }
+    PageRetenue r = entree(locator).value_or(PageRetenue{});
+    r.lu = true;
+    inserer(locator, r);
+}
+
+std::optional<PageRetenue> ProgressionLecture::entree(const QString& locator) const
+{
+    const auto it = entrees_.constFind(locator);
+    if (it == entrees_.cend())
+        return std::nullopt;
+    return it.value().p;
+}
+
+int ProgressionLecture::page_retenue(const QString& locator) const
+{
+    const auto it = entrees_.constFind(locator);
+    return it == entrees_.cend() ? 0 : it.value().p.page;
+}
+
+EtatLecture ProgressionLecture::etat(const QString& locator) const
+{
+    const auto it = entrees_.constFind(locator);
+    if (it == entrees_.cend())
+        return EtatLecture::NonLu;
+    if (it.value().p.lu)
+        return EtatLecture::Lu;
+    return it.value().p.page > 0 ? EtatLecture::EnCours : EtatLecture::NonLu;
+}
+
+QStringList ProgressionLecture::locators() const
+{
+    std::vector<std::pair<quint64, QString>> ordre;
+    ordre.reserve(size_t(entrees_.size()));
+    for (auto it = entrees_.cbegin(); it != entrees_.cend(); ++it)
+        ordre.emplace_back(it.value().ordre, it.key());
+    std::sort(ordre.begin(), ordre.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList out;
+    out.reserve(qsizetype(ordre.size()));
+    for (auto& o : ordre)
+        out << o.second;
+    return out;
+}
+
+} // namespace mxz
