@@ -77,7 +77,9 @@ QImage read_avif(QByteArrayView data)
     rgb.rowBytes = uint32_t(out.bytesPerLine());
     if (avifImageYUVToRGB(image, &rgb) != AVIF_RESULT_OK)
         return {};
-    compose_over_white(out); // opaque pictures come out with full alpha
+    // Opaque pictures come out with full alpha.
+    if (image->alphaPlane)
+        compose_over_white(out);
     return out;
 }
 

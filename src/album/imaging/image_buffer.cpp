@@ -30,9 +30,11 @@ void blank_rows(QImage& img, int from)
 
 void compose_over_white(QImage& img)
 {
-    for (int y = 0; y < img.height(); ++y) {
+    const int w = img.width();
+    const int h = img.height();
+    for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const quint32 p = row[x];
             const quint32 a = p >> 24;
             if (a == 255) {

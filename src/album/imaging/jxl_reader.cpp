@@ -42,6 +42,12 @@ bool upright_size(const JxlBasicInfo& info, int& width, int& height)
     return true;
 }
 
+// An opaque RGB pixel as RGB32.
+quint32 opaque(const uint8_t* rgb)
+{
+    return 0xFF000000u | quint32(rgb[0]) << 16 | quint32(rgb[1]) << 8 | rgb[2];
+}
+
 quint32 over_white(const uint8_t* rgba)
 {
     const quint32 a = rgba[3];
@@ -49,23 +55,35 @@ quint32 over_white(const uint8_t* rgba)
     return 0xFF000000u | mix(rgba[0]) << 16 | mix(rgba[1]) << 8 | mix(rgba[2]);
 }
 
-// Receives the decoded rows: written straight into the picture at full size,
-// or summed into k x k cells for a reduced one.
+// Receives the decoded rows (RGB, or RGBA for a picture with alpha): written
+// straight into the picture at full size, or summed into k x k cells for a
+// reduced one.
 struct RowSink
 {
     QImage* out = nullptr;
+    int full_w = 0; // the picture's size, upright
+    int full_h = 0;
     int k = 1;
     int out_w = 0;
+    bool alpha = false;
     std::vector<quint32> sums; // red, green, blue per reduced pixel
 
-    void take(size_t x, size_t y, size_t n, const uint8_t* rgba)
+    quint32 pixel(const uint8_t* p) const { return alpha ? over_white(p) : opaque(p); }
+
+    void take(size_t x, size_t y, size_t n, const uint8_t* pixels)
     {
+        const size_t step = alpha ? 4 : 3;
         if (k == 1) {
-            if (y >= size_t(out->height()) || x + n > size_t(out->width()))
+            if (y >= size_t(full_h) || x + n > size_t(full_w))
                 return;
             auto* row = reinterpret_cast<quint32*>(out->scanLine(int(y))) + x;
-            for (size_t i = 0; i < n; ++i)
-                row[i] = over_white(rgba + 4 * i);
+            if (alpha) {
+                for (size_t i = 0; i < n; ++i)
+                    row[i] = over_white(pixels + 4 * i);
+            } else {
+                for (size_t i = 0; i < n; ++i)
+                    row[i] = opaque(pixels + 3 * i);
+            }
             return;
         }
         const size_t cell_row = (y / k) * size_t(out_w);
@@ -73,7 +91,7 @@ struct RowSink
             const size_t cell = (cell_row + (x + i) / k) * 3;
             if (cell + 2 >= sums.size())
                 return;
-            const quint32 p = over_white(rgba + 4 * i);
+            const quint32 p = pixel(pixels + step * i);
             sums[cell] += (p >> 16) & 0xFF;
             sums[cell + 1] += (p >> 8) & 0xFF;
             sums[cell + 2] += p & 0xFF;
@@ -127,7 +145,7 @@ QImage read_jxl(QByteArrayView data, int box_w, int box_h)
     Decoder dec = open_decoder(data, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
     if (!dec || JxlDecoderSetUnpremultiplyAlpha(dec.get(), JXL_TRUE) != JXL_DEC_SUCCESS)
         return {};
-    const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     QImage out;
     RowSink sink;
     int width = 0, height = 0;
@@ -138,6 +156,11 @@ QImage read_jxl(QByteArrayView data, int box_w, int box_h)
             if (JxlDecoderGetBasicInfo(dec.get(), &info) != JXL_DEC_SUCCESS ||
                 !upright_size(info, width, height))
                 return {};
+            // Opaque pictures come as RGB: no alpha to ask for and mix.
+            sink.alpha = info.alpha_bits > 0;
+            format.num_channels = sink.alpha ? 4 : 3;
+            sink.full_w = width;
+            sink.full_h = height;
             sink.k = reduction_for_box(width, height, box_w, box_h);
             sink.out_w = (width + sink.k - 1) / sink.k;
             const int out_h = (height + sink.k - 1) / sink.k;

@@ -93,7 +93,9 @@ QImage read_webp(QByteArrayView data, int box_w, int box_h)
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK)
         return {};
-    compose_over_white(out); // libwebp writes opaque alpha for pictures without any
+    // libwebp writes opaque alpha for pictures without any.
+    if (config.input.has_alpha)
+        compose_over_white(out);
     return out;
 }
 
