@@ -84,6 +84,8 @@ void AppSettings::read_activation(const IniFile& ini)
     serie_back = ini.read_colour(u"font", u"SerieBackColor", serie_back);
     album_back = ini.read_colour(u"font", u"AlbumBackColor", album_back);
     serie_active_back = ini.read_colour(u"font", u"SerueActiveBackColor", serie_active_back);
+    album_lu_txt = ini.read_colour(u"font", u"AlbumReadTxtColor", album_lu_txt);
+    album_en_cours_txt = ini.read_colour(u"font", u"AlbumStartedTxtColor", album_en_cours_txt);
     font_name = ini.read_string(u"font", u"ListFontName", font_name);
     list_font_size =
         std::clamp(ini.read_int(u"font", u"ListFontSize", list_font_size), 0, kMaxFontSize);
@@ -171,6 +173,8 @@ void AppSettings::write_all(IniFile& ini) const
         ini.write_colour(u"font", u"SerieBackColor", serie_back);
         ini.write_colour(u"font", u"AlbumBackColor", album_back);
         ini.write_colour(u"font", u"SerueActiveBackColor", serie_active_back);
+        ini.write_colour(u"font", u"AlbumReadTxtColor", album_lu_txt);
+        ini.write_colour(u"font", u"AlbumStartedTxtColor", album_en_cours_txt);
         ini.write_int(u"font", u"ListFontSize", list_font_size);
         ini.write_int(u"font", u"Charset", charset);
         ini.write_string(u"font", u"ListFontName", font_name);

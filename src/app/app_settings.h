@@ -35,6 +35,9 @@ struct AppSettings
     QColor serie_txt = QColor(255, 255, 0), album_txt = QColor(0, 255, 0),
            serie_active_txt = QColor(192, 192, 192), serie_back = Qt::black, album_back = Qt::black,
            serie_active_back = Qt::black;
+    // Text of the albums read (grey) and of those being read (aqua) in the
+    // album list, both readable on its default black background.
+    QColor album_lu_txt = QColor(128, 128, 128), album_en_cours_txt = QColor(0, 255, 255);
     int list_font_size = 0; // 0: the current size
     int charset = 1;        // default character set
     QString font_name;      // empty: the current face

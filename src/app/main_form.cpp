@@ -46,12 +46,33 @@
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <QHelpEvent>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 
 namespace mxz {
 
 namespace {
+
+// The album list shows the albums read and those being read in text colours
+// of their own (the list palette's visited-link and link colours, which the
+// font window sets).
+class CouleurLecture : public QStyledItemDelegate
+{
+public:
+    CouleurLecture(const TMxz_Viewer* w, QObject* parent) : QStyledItemDelegate(parent), w_(w) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, index);
+        if (const QColor c = w_->couleur_album(index.row()); c.isValid())
+            o->palette.setColor(QPalette::Text, c);
+    }
+
+private:
+    const TMxz_Viewer* w_;
+};
 
 // A status panel asks for its designed width but may shrink with the window.
 class PanelLabel : public QLabel
@@ -191,6 +212,14 @@ void TMxz_Viewer::build_layout()
     Fichier->setAutoFillBackground(true);
     ListAlbums = make_list(Panel_mxz, "ListAlbums");
     ListAlbums->setModel(&catalogue_->albums());
+    ListAlbums->setItemDelegate(new CouleurLecture(this, ListAlbums));
+    {
+        // Until the settings are applied: their defaults.
+        QPalette p = ListAlbums->palette();
+        p.setColor(QPalette::LinkVisited, settings.album_lu_txt);
+        p.setColor(QPalette::Link, settings.album_en_cours_txt);
+        ListAlbums->setPalette(p);
+    }
     v->addWidget(Fichier);
     v->addWidget(ListAlbums, 1);
 
@@ -426,6 +455,8 @@ void TMxz_Viewer::chargements_preliminaires()
     }
     recents.charger(settings.last_dir, settings.last_page, settings.last_serie,
                     settings.last_name, settings.last_icon_string);
+    progression.set_path(home_.progress_file());
+    progression.charger();
     choisir_album_recent();
     if (fichier_argument == u" ")
         construire_menu_recents();
@@ -514,6 +545,10 @@ void TMxz_Viewer::apply_list_colours()
     colour(ListSeries, settings.serie_txt, settings.serie_back);
     colour(ListAlbums, settings.album_txt, settings.album_back);
     colour(Fichier, settings.serie_active_txt, settings.serie_active_back);
+    QPalette albums = ListAlbums->palette();
+    albums.setColor(QPalette::LinkVisited, settings.album_lu_txt);
+    albums.setColor(QPalette::Link, settings.album_en_cours_txt);
+    ListAlbums->setPalette(albums);
 
     QFont f = ListAlbums->font();
     f.setFamily(settings.font_name.isEmpty() ? QStringLiteral("Comic Sans MS") : settings.font_name);
@@ -543,6 +578,8 @@ void TMxz_Viewer::lire_police_listes()
     settings.serie_back = ListSeries->palette().color(QPalette::Base);
     settings.album_back = ListAlbums->palette().color(QPalette::Base);
     settings.serie_active_back = Fichier->palette().color(QPalette::Window);
+    settings.album_lu_txt = ListAlbums->palette().color(QPalette::LinkVisited);
+    settings.album_en_cours_txt = ListAlbums->palette().color(QPalette::Link);
     settings.font_name = ListAlbums->font().family();
     settings.list_font_size =
         std::clamp(ListAlbums->font().pointSize(), 0, AppSettings::kMaxFontSize);
@@ -882,6 +919,10 @@ void TMxz_Viewer::quitter()
     // when it was first met.
     if (!ini.save(true) && !is_special_file(home_.settings_file()))
         QMessageBox::critical(this, messages.str_erreur, messages.str_ini_impossible);
+    // The pages albums were left at: a file that is no regular file is left
+    // alone in the same way.
+    if (!progression.sauver() && !is_special_file(progression.path()))
+        QMessageBox::critical(this, messages.str_erreur, messages.str_dsk_full);
 
     effacer_dir(rep_travail);
     if (visualisation)
@@ -942,8 +983,14 @@ void TMxz_Viewer::build_list_commands()
     rename->setObjectName(QStringLiteral("Renommer1"));
     QAction* source = popup_album->addAction(QString::fromUtf8("Source de l'album..."));
     source->setObjectName(QStringLiteral("Rpertoiresource1"));
+    QAction* lu = popup_album->addAction(QStringLiteral("Marquer comme lu"));
+    lu->setObjectName(QStringLiteral("Marquercommelu1"));
+    QAction* non_lu = popup_album->addAction(QStringLiteral("Marquer comme non lu"));
+    non_lu->setObjectName(QStringLiteral("Marquercommenonlu1"));
     connect(rename, &QAction::triggered, this, &TMxz_Viewer::Renommer1Click);
     connect(source, &QAction::triggered, this, &TMxz_Viewer::Rpertoiresource1Click);
+    connect(lu, &QAction::triggered, this, &TMxz_Viewer::Marquercommelu1Click);
+    connect(non_lu, &QAction::triggered, this, &TMxz_Viewer::Marquercommenonlu1Click);
     connect(popup_album, &QMenu::aboutToShow, this, &TMxz_Viewer::popup_albumPopup);
     ListAlbums->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListAlbums, &QWidget::customContextMenuRequested, this,
@@ -1275,6 +1322,12 @@ void TMxz_Viewer::popup_albumPopup()
     QAction* source = findChild<QAction*>(QStringLiteral("Rpertoiresource1"));
     rename->setVisible(row >= 0);
     source->setVisible(row >= 0);
+    // An album is offered the marks it does not have.
+    const EtatLecture etat = row >= 0 ? etat_album(row) : EtatLecture::NonLu;
+    findChild<QAction*>(QStringLiteral("Marquercommelu1"))
+        ->setVisible(row >= 0 && etat != EtatLecture::Lu);
+    findChild<QAction*>(QStringLiteral("Marquercommenonlu1"))
+        ->setVisible(row >= 0 && etat != EtatLecture::NonLu);
     if (row >= 0)
         rename->setEnabled(renommage_possible(catalogue_->albums().item(row).sub_item(1)));
 }

@@ -5,6 +5,7 @@
 #include "album/comic_info.h"
 #include "app/lockable_splitter_form.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/reading_progress.h"
 #include "desktop/recent_albums.h"
 #include "i18n/message_table.h"
 #include "platform/home_folder.h"
@@ -176,6 +177,19 @@ public:
     void construire_menu_recents();
     void clic_menu_last_bd_dynamique(int position);
     QMenu* menu_recents() const { return Derniresbds1_; }
+    // Where the reader stopped in every album opened (not only the history's):
+    // noted when the viewer closes, written at exit and when marking.
+    ProgressionLecture progression;
+    // The viewer closed on `page` of the last-read album.
+    void noter_progression(int page);
+    // Read, being read or unread, for an album list row; the text colour
+    // that shows it (invalid: the list's own).
+    EtatLecture etat_album(int row) const;
+    QColor couleur_album(int row) const;
+    // The album pop-up's "Marquer comme lu" / "Marquer comme non lu".
+    void Marquercommelu1Click();
+    void Marquercommenonlu1Click();
+    void marquer_album(bool lu);
     // Opens the last-read album at the page it was closed on.
     void reprendre_derniere_lecture();
     void Reprendrelalecture1Click();

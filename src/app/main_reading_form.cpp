@@ -119,7 +119,11 @@ void TMxz_Viewer::relier_visionneuse()
         const int a = album_selectionne();
         return a >= 0 ? catalogue_->albums().item(a).sub_item(1) : QString();
     };
-    h.noter_album_recent = [this](int page) { noter_album_recent(page); };
+    h.noter_album_recent = [this](int page) {
+        noter_album_recent(page);
+        noter_progression(page);
+    };
+    h.page_retenue = [this](const QString& locator) { return progression.page_retenue(locator); };
     h.sauver_albums_recents = [this] { sauver_albums_recents(); };
     h.apres_fermeture = [this] {
         setWindowState(etat_avant_visionneuse_);
@@ -204,6 +208,60 @@ void TMxz_Viewer::noter_album_recent(int page)
                   QString::number(dernier_lu.icone));
     if (fichier_argument == u" ")
         construire_menu_recents();
+}
+
+void TMxz_Viewer::noter_progression(int page)
+{
+    // An album that showed no page (it could not be read) is not noted.
+    const int pages = int(visualisation->liste_pages.size());
+    if (pages <= 0 || dernier_lu.dir.isEmpty())
+        return;
+    // In double-page mode the page given is the left one of the last
+    // screen; the album is read when that screen holds its last page.
+    const QList<int> vue = visualisation->pages_ecran(visualisation->page_affichee - 1);
+    progression.noter(dernier_lu.dir, page, pages, !vue.isEmpty() && vue.back() >= pages - 1);
+    ListAlbums->viewport()->update();
+}
+
+EtatLecture TMxz_Viewer::etat_album(int row) const
+{
+    if (row < 0 || row >= catalogue_->albums().count())
+        return EtatLecture::NonLu;
+    return progression.etat(catalogue_->albums().item(row).sub_item(1));
+}
+
+QColor TMxz_Viewer::couleur_album(int row) const
+{
+    switch (etat_album(row)) {
+    case EtatLecture::Lu:
+        return ListAlbums->palette().color(QPalette::LinkVisited);
+    case EtatLecture::EnCours:
+        return ListAlbums->palette().color(QPalette::Link);
+    case EtatLecture::NonLu:
+        break;
+    }
+    return {};
+}
+
+void TMxz_Viewer::Marquercommelu1Click()
+{
+    marquer_album(true);
+}
+
+void TMxz_Viewer::Marquercommenonlu1Click()
+{
+    marquer_album(false);
+}
+
+void TMxz_Viewer::marquer_album(bool lu)
+{
+    const int row = album_selectionne();
+    if (row < 0)
+        return;
+    progression.marquer(catalogue_->albums().item(row).sub_item(1), lu);
+    ListAlbums->viewport()->update();
+    if (!progression.sauver() && !is_special_file(progression.path()))
+        QMessageBox::critical(this, messages.str_erreur, messages.str_dsk_full);
 }
 
 void TMxz_Viewer::construire_menu_recents()

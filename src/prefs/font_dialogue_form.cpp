@@ -194,6 +194,10 @@ void TFontDialogue::FormCreate()
          "Couleur de fond liste des albums"},
         {&b_cl_fd_serie_active, "b_cl_fd_serie_active", &lb_cl_fdserie_active,
          "lb_cl_fdserie_active", "Couleur de fond série active (nb d'albums)"},
+        {&b_cl_txt_album_lu, "b_cl_txt_album_lu", &lb_cl_album_lu, "lb_cl_album_lu",
+         "Texte albums lus"},
+        {&b_cl_txt_album_en_cours, "b_cl_txt_album_en_cours", &lb_cl_album_en_cours,
+         "lb_cl_album_en_cours", "Texte albums en cours de lecture"},
     };
     auto* couleurs = new QGridLayout;
     couleurs->setHorizontalSpacing(6);
@@ -306,10 +310,10 @@ void TFontDialogue::set_couleur(QPushButton* button, const QColor& c)
     button->setIconSize(swatch.size());
 }
 
-std::array<QPushButton*, 6> TFontDialogue::boutons() const
+std::array<QPushButton*, 8> TFontDialogue::boutons() const
 {
-    return {b_cl_txt_serie, b_cl_txt_album, b_cl_txt_serie_active,
-            b_cl_fd_serie,  b_cl_fd_album,  b_cl_fd_serie_active};
+    return {b_cl_txt_serie, b_cl_txt_album, b_cl_txt_serie_active, b_cl_fd_serie,
+            b_cl_fd_album,  b_cl_fd_serie_active, b_cl_txt_album_lu, b_cl_txt_album_en_cours};
 }
 
 void TFontDialogue::showEvent(QShowEvent* e)
@@ -345,6 +349,8 @@ void TFontDialogue::FormActivate()
     set_couleur(b_cl_fd_serie, back_of(cibles.series, QPalette::Base));
     set_couleur(b_cl_fd_album, back_of(cibles.albums, QPalette::Base));
     set_couleur(b_cl_fd_serie_active, back_of(cibles.fichier, QPalette::Window));
+    set_couleur(b_cl_txt_album_lu, back_of(cibles.albums, QPalette::LinkVisited));
+    set_couleur(b_cl_txt_album_en_cours, back_of(cibles.albums, QPalette::Link));
 
     if (const int i = index_jeu(jeu_de(cibles.albums)); i >= 0)
         cb_charset->setCurrentIndex(i);
@@ -444,6 +450,12 @@ void TFontDialogue::appliquer_preferences()
     colorer(cibles.series, {}, couleur(b_cl_fd_serie), false);
     colorer(cibles.albums, {}, couleur(b_cl_fd_album), false);
     colorer(cibles.fichier, {}, couleur(b_cl_fd_serie_active), false);
+    if (cibles.albums) {
+        QPalette p = cibles.albums->palette();
+        p.setColor(QPalette::LinkVisited, couleur(b_cl_txt_album_lu));
+        p.setColor(QPalette::Link, couleur(b_cl_txt_album_en_cours));
+        cibles.albums->setPalette(p);
+    }
 
     const int n = std::clamp(size->text().toInt(), 0, 46);
     // A size of 0 is the typeface's default height.

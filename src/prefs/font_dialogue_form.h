@@ -30,8 +30,10 @@ struct CiblesPolice
 };
 
 // The font and colours window: typeface, size and character set of the main
-// window's lists, and the six colours of its catalogue part.  Nothing reaches
-// the main window before "OK".
+// window's lists, and the colours of its catalogue part: the six of the
+// lists and their title, and the text of the albums read and of those being
+// read (held by the album list's palette as its visited-link and link
+// colours).  Nothing reaches the main window before "OK".
 class TFontDialogue : public QDialog
 {
     Q_OBJECT
@@ -59,12 +61,16 @@ public:
     QPushButton* b_cl_fd_serie = nullptr;
     QPushButton* b_cl_fd_album = nullptr;
     QPushButton* b_cl_fd_serie_active = nullptr;
+    QPushButton* b_cl_txt_album_lu = nullptr;
+    QPushButton* b_cl_txt_album_en_cours = nullptr;
     QLabel* lb_cl_liste_serie = nullptr;
     QLabel* lb_cl_liste_album = nullptr;
     QLabel* lb_cl_serie_active = nullptr;
     QLabel* lb_cl_fdliste_serie = nullptr;
     QLabel* lb_cl_fdliste_album = nullptr;
     QLabel* lb_cl_fdserie_active = nullptr;
+    QLabel* lb_cl_album_lu = nullptr;
+    QLabel* lb_cl_album_en_cours = nullptr;
     QColorDialog* ColorDialog = nullptr;
     QPushButton* bAnnuler = nullptr;
     QPushButton* bOk = nullptr;
@@ -103,7 +109,7 @@ private:
     // row on focus without selecting it, and that row is no choice.
     QListWidgetItem* police_choisie() const;
     QList<QWidget*> widgets_police() const;
-    std::array<QPushButton*, 6> boutons() const;
+    std::array<QPushButton*, 8> boutons() const;
 };
 
 } // namespace mxz
