@@ -3,7 +3,9 @@
 #include "album/imaging/image_ext.h"
 #include "album/imaging/image_limits.h"
 #include "album/archive_engines.h"
+#include "album/entry_writer.h"
 #include "album/mac_metadata.h"
+#include "album/page_order.h"
 #include "album/pdf_pages.h"
 #include "album/work_folder.h"
 
@@ -124,6 +126,47 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
         filtrer_pack(pack_folder, trouves_);
     res.fichiers = trouves_;
     return res;
+}
+
+QStringList AlbumAccess::pages_prevues(const QString& album, const QString& pack_folder)
+{
+    const AlbumKind kind = album_kind(album);
+    QStringList entries;
+    switch (kind) {
+    case AlbumKind::Zip:
+        entries = zip_->lister(album);
+        break;
+    case AlbumKind::Rar:
+        entries = rar_->lister(album);
+        break;
+    case AlbumKind::SevenZip:
+        entries = sept_->lister(album);
+        break;
+    case AlbumKind::Tar:
+        entries = tar_->lister(album);
+        break;
+    case AlbumKind::Ace:
+        if (ace_)
+            entries = ace_->lister(album);
+        break;
+    default:
+        return {};
+    }
+    const QString base = rep_travail_.endsWith(u'/') ? rep_travail_ : rep_travail_ + u'/';
+    QStringList files;
+    for (const QString& e : std::as_const(entries)) {
+        if (!pack_folder.isEmpty() && !e.startsWith(pack_folder))
+            continue;
+        QString rel = EntryWriter::safe_relative_path(e);
+        // Zip albums are extracted without their inner folders.
+        if (kind == AlbumKind::Zip)
+            rel = rel.mid(rel.lastIndexOf(u'/') + 1);
+        if (!rel.isEmpty())
+            files << base + rel;
+    }
+    files.removeIf(fichier_metadonnee_mac);
+    files.removeDuplicates();
+    return trier_pages(files).pages;
 }
 
 void AlbumAccess::filtrer_pack(const QString& pack_folder, QStringList& list) const

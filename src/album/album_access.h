@@ -51,6 +51,7 @@ public:
 
     const QString& rep_travail() const { return rep_travail_; }
     void set_avertir(Avertir fn) { avertir_ = std::move(fn); }
+    const Avertir& avertisseur() const { return avertir_; }
     void set_messages(const MessagesAlbum& m) { messages_ = m; }
     const MessagesAlbum& messages() const { return messages_; }
     // Shows a message through the window's callback.
@@ -78,6 +79,12 @@ public:
     // member in `pack_folder` when that is not empty).  PDF albums are not
     // extracted: their page list comes back and pages are dumped one by one.
     AlbumExtrait extraire_album(const QString& album, const QString& pack_folder);
+
+    // The files extraire_album will give for an archive album, ordered as
+    // the viewer orders them, read from the entry list without extracting
+    // (entries that turn out damaged will be missing from the real list).
+    // Empty for the kinds that are not extracted (PDF, folder).
+    QStringList pages_prevues(const QString& album, const QString& pack_folder);
 
     // Keeps the files of `list` (paths below the work folder) whose folder
     // below the work folder begins with `pack_folder`, in order.

@@ -1,7 +1,10 @@
 #pragma once
+#include "album/suivi_extraction.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -74,14 +77,18 @@ protected:
         ArchiveEngine& e_;
     };
 
-    void battre()
+    // False once the extraction was told to stop: the engine stops at the
+    // next entry.
+    bool battre()
     {
         if (battement_)
             battement_();
+        return !SuiviExtraction::arret_demande();
     }
 
 private:
-    bool occupe_ = false;
+    // Read by the window's thread while an extraction runs on another.
+    std::atomic<bool> occupe_{false};
     std::function<void()> battement_;
     std::int64_t limite_entree_ = -1;
 };

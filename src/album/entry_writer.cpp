@@ -1,5 +1,7 @@
 #include "album/entry_writer.h"
 
+#include "album/suivi_extraction.h"
+
 #include "platform/disk_space.h"
 #include "platform/fs_path.h"
 
@@ -164,6 +166,8 @@ bool EntryWriter::begin(const QString& relative, std::int64_t declared_size)
     const QString rel = start(relative);
     if (rel.isEmpty())
         return false;
+    if (SuiviExtraction::arret_demande())
+        return fail(Failure::Stopped, QStringLiteral("%1: the extraction was stopped").arg(relative));
     if (disk_full_)
         return fail(Failure::DiskFull,
                     QStringLiteral("%1: the disk of %2 is full").arg(relative, destination_));
@@ -180,6 +184,7 @@ bool EntryWriter::begin(const QString& relative, std::int64_t declared_size)
     if (dir < 0)
         return false;
     final_name_ = path_to_fs(rel.mid(slash + 1));
+    rel_ = rel;
 
     // A short hidden name: the entry's own name may already be as long as
     // a name can be.
@@ -288,6 +293,8 @@ bool EntryWriter::commit()
             QStringLiteral("%1: cannot create the file: %2").arg(entry_, system_error(err)));
     }
     temp_name_.clear();
+    SuiviExtraction::fichier_ecrit(destination_.endsWith(u'/') ? destination_ + rel_
+                                                                : destination_ + u'/' + rel_);
     return true;
 }
 

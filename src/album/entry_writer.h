@@ -43,6 +43,7 @@ public:
         TooLarge,     // more data than the entry declares
         OverLimit,    // longer than the entry limit
         Truncated,    // less data than the entry declares
+        Stopped,      // the extraction was told to stop
     };
 
     // Creates the destination when missing and holds it open.
@@ -103,6 +104,7 @@ private:
     QByteArray temp_name_;
     QByteArray final_name_;
     QString entry_;
+    QString rel_; // safe path of the file begun, below the destination
     std::int64_t declared_ = -1;
     std::int64_t limit_ = -1;
     std::int64_t written_ = 0;

@@ -389,7 +389,7 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
             entry_failed();
             if (page && out.failure() == EntryWriter::Failure::OverLimit)
                 --res.pages_trouvees; // no other reading would write it
-            if (out.disk_full())
+            if (out.disk_full() || out.failure() == EntryWriter::Failure::Stopped)
                 break;
             continue;
         }
@@ -416,7 +416,8 @@ ResultatExtraction LibarchiveEngine::extraire(const QString& path, const QString
                 break;
             }
         }
-        battre();
+        if (!battre())
+            break;
         if (wanted.only_exact() && ++exact_found >= wanted.exact_count() && stop_when_found)
             break;
     }

@@ -222,10 +222,11 @@ ResultatExtraction UnarrEngine::extraire(const QString& path, const QString& des
                 res.ok = false;
                 ++res.entrees_en_echec;
                 volume_ok = false;
-                if (out.disk_full())
+                if (out.disk_full() || out.failure() == EntryWriter::Failure::Stopped)
                     break;
             }
-            battre();
+            if (!battre())
+                break;
         }
         if (a && !ar_at_eof(a) && !out.disk_full())
             volume_ok = false;

@@ -6,6 +6,7 @@
 #include "album/cover.h"
 #include "album/album_opening.h"
 #include "album/imaging/image_decoder.h"
+#include "album/suivi_extraction.h"
 #include "album/work_folder.h"
 #include "app/app_settings.h"
 #include "i18n/message_table.h"
@@ -48,6 +49,7 @@ struct TVisualisation::Surface
     int index = -1;         // screen it holds, -1 none
     float zoom = 1.0f;      // zoom this page was drawn at
     int decalage = 0;       // scroll offset of this surface
+    bool incomplete = false; // prepared before all its pages were extracted
     // Colour offsets already applied to `dessin` (red, blue, green).
     int applique[3] = {0, 0, 0};
 };
@@ -102,6 +104,7 @@ TVisualisation::TVisualisation(QWidget* parent)
 
 TVisualisation::~TVisualisation()
 {
+    arreter_extraction();
     delete surfaces_[0];
     delete surfaces_[1];
 }
@@ -509,18 +512,36 @@ void TVisualisation::FormActivate()
         timer_pag->setInterval(6000);
 
         // 5-7. The album's pages.
+        arreter_extraction();
         const bool reprise = hote.mode_reprise && hote.mode_reprise();
         QString locator;
-        int page_reprise = 0;
+        page_depart_ = 0;
+        depart_au_plus_loin_ = false;
         if (reprise && hote.dernier) {
             locator = hote.dernier->dir;
-            page_reprise = hote.dernier->page;
+            page_depart_ = hote.dernier->page;
+            // A stored page past the album's end (the album changed since)
+            // opens its last page rather than nothing.
+            depart_au_plus_loin_ = true;
         } else if (hote.album_selectionne) {
             locator = hote.album_selectionne();
+            if (hote.page_retenue && !locator.isEmpty())
+                page_depart_ = std::max(0, hote.page_retenue(locator));
         }
-        if (hote.acces && !locator.isEmpty() && !(reprise && page_reprise > 0))
+        if (hote.acces && !locator.isEmpty() && page_depart_ <= 0)
             montrer_couverture_d_abord(locator);
         if (hote.acces && !locator.isEmpty()) {
+            switch (album_kind(decoder_locator(locator).fichier)) {
+            case AlbumKind::Zip:
+            case AlbumKind::Rar:
+            case AlbumKind::SevenZip:
+            case AlbumKind::Tar:
+            case AlbumKind::Ace:
+                demarrer_extraction(locator);
+                return;
+            default:
+                break;
+            }
             AlbumOuvert ouvert = ouvrir_album(*hote.acces, locator);
             album_visu = ouvert.album_visu;
             mode_extraction = ouvert.mode;
@@ -531,18 +552,274 @@ void TVisualisation::FormActivate()
                                         : nombre_pages_reelles();
         if (liste_pages.isEmpty())
             nb_pages = 0;
-        if (reprise) {
-            // A stored page past the album's end (the album changed since)
-            // opens its last page rather than nothing.
-            const int ecran = ecran_de_page(std::clamp(page_reprise, 0, std::max(0, nombre_pages_reelles() - 1)));
-            curseur_page = ecran - 1;
-        }
+        curseur_page = ecran_depart(nombre_pages_reelles()) - 1;
 
         // 8. The first page.
         changer_page(true, 0, 0, true);
     } catch (...) {
         curseur_normal();
     }
+}
+
+int TVisualisation::ecran_depart(int pages) const
+{
+    int page = page_depart_;
+    if (page >= pages)
+        page = depart_au_plus_loin_ ? pages - 1 : 0;
+    return ecran_de_page(std::max(0, page));
+}
+
+// --- the extraction ----------------------------------------------------------
+
+void TVisualisation::demarrer_extraction(const QString& locator)
+{
+    AlbumAccess* acces = hote.acces;
+    const quint64 no = ++extraction_no_;
+    extraction_en_cours_ = true;
+    premier_ecran_attendu_ = true;
+    intention_ = -1;
+    pas_differes_ = 0;
+    ecran_differe_ = -1;
+    fichiers_ecrits_.clear();
+    arret_extraction_ = false;
+    mode_extraction = QStringLiteral("comp");
+    album_visu = acces->rep_travail();
+    // Messages are shown by this thread, in the order they were raised.
+    avertir_avant_ = acces->avertisseur();
+    acces->set_avertir([this, no](const QString& texte, const QString& titre) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, no, texte, titre] {
+                if (no != extraction_no_)
+                    return;
+                if (avertir_avant_)
+                    avertir_avant_(texte, titre);
+                else
+                    avertir(texte, titre);
+            },
+            Qt::QueuedConnection);
+    });
+    extracteur_ = std::thread([this, no, acces, locator] {
+        AlbumOuvert ouvert;
+        try {
+            SuiviExtraction suivi(
+                [this, no](const QString& path) {
+                    QMetaObject::invokeMethod(
+                        this, [this, no, path] { fichier_extrait(no, path); }, Qt::QueuedConnection);
+                },
+                &arret_extraction_);
+            const AlbumLocator loc = decoder_locator(locator);
+            const QStringList prevues = acces->pages_prevues(loc.fichier, loc.dossier_pack);
+            QMetaObject::invokeMethod(
+                this, [this, no, prevues] { liste_prevue(no, prevues); }, Qt::QueuedConnection);
+            if (!arret_extraction_)
+                ouvert = ouvrir_album(*acces, locator);
+        } catch (...) {
+            ouvert = AlbumOuvert{};
+        }
+        QMetaObject::invokeMethod(
+            this, [this, no, ouvert] { extraction_finie(no, ouvert); }, Qt::QueuedConnection);
+    });
+}
+
+void TVisualisation::arreter_extraction()
+{
+    if (!extracteur_.joinable())
+        return;
+    arret_extraction_ = true;
+    extracteur_.join();
+    // What the worker still posted is dropped.
+    ++extraction_no_;
+    extraction_en_cours_ = false;
+    premier_ecran_attendu_ = false;
+    intention_ = -1;
+    if (hote.acces)
+        hote.acces->set_avertir(avertir_avant_);
+}
+
+bool TVisualisation::page_prete(int page) const
+{
+    return !extraction_en_cours_ || mode_extraction == u"pdf" ||
+           fichiers_ecrits_.contains(liste_pages.value(page));
+}
+
+bool TVisualisation::ecran_pret(int ecran) const
+{
+    for (int p : pages_ecran(ecran))
+        if (!page_prete(p))
+            return false;
+    return true;
+}
+
+void TVisualisation::liste_prevue(quint64 no, const QStringList& pages)
+{
+    if (no != extraction_no_ || fermeture_visu || pages.isEmpty())
+        return;
+    liste_pages = pages;
+    nb_pages = reglages.double_page ? ecran_de_page(nombre_pages_reelles() - 1) + 1
+                                    : nombre_pages_reelles();
+    intention_ = ecran_initial();
+    suivre_intention();
+}
+
+void TVisualisation::fichier_extrait(quint64 no, const QString& path)
+{
+    if (no != extraction_no_ || fermeture_visu)
+        return;
+    fichiers_ecrits_.insert(path);
+    suivre_intention();
+    rafraichir_preparee();
+}
+
+void TVisualisation::extraction_finie(quint64 no, const AlbumOuvert& ouvert)
+{
+    if (no != extraction_no_)
+        return;
+    if (extracteur_.joinable())
+        extracteur_.join();
+    extraction_en_cours_ = false;
+    if (hote.acces)
+        hote.acces->set_avertir(avertir_avant_);
+    if (fermeture_visu)
+        return;
+    album_visu = ouvert.album_visu;
+    mode_extraction = ouvert.mode;
+    fichier_nfo = ouvert.fichier_nfo;
+    if (ouvert.pages == liste_pages && !(premier_ecran_attendu_ && intention_ < 0)) {
+        suivre_intention();
+        rafraichir_preparee();
+        return;
+    }
+    // Entries that could not be read are missing from the real list: the
+    // page on screen, or the one asked for, keeps its file.
+    const bool voulu_par_intention = intention_ >= 0;
+    const int intention_voulue = intention_;
+    const QList<int> montrees = pages_ecran(page_affichee - 1);
+    const QString voulu = intention_ >= 0 ? liste_pages.value(premiere_page_reelle(intention_))
+                          : montrees.isEmpty() ? QString()
+                                               : liste_pages.value(montrees.first());
+    liste_pages = ouvert.pages;
+    nb_pages = reglages.double_page ? ecran_de_page(nombre_pages_reelles() - 1) + 1
+                                    : nombre_pages_reelles();
+    if (liste_pages.isEmpty())
+        nb_pages = 0;
+    intention_ = -1;
+    if (premier_ecran_attendu_) {
+        premier_ecran_attendu_ = false;
+        curseur_page = ecran_initial() - 1;
+        sens_avant = true;
+        changer_page(true, 0, 0, true);
+        return;
+    }
+    // A page asked for that could not be read gives way to the one that
+    // now stands in its place.
+    const qsizetype trouve = liste_pages.indexOf(voulu);
+    const int page = trouve >= 0          ? int(trouve)
+                     : voulu_par_intention ? std::min(premiere_page_reelle(intention_voulue),
+                                                      nombre_pages_reelles() - 1)
+                                           : 0;
+    montrer_ecran(ecran_de_page(std::max(0, page)));
+}
+
+int TVisualisation::ecran_vise(bool avant, int delta, bool immediat) const
+{
+    int c = curseur_page + delta;
+    const bool direct = immediat || prepa_en_cours;
+    if (avant) {
+        if (!sens_avant && c < nb_pages - 1)
+            ++c;
+        if (c >= nb_pages)
+            return -1;
+        ++c;
+        const int e = direct ? c : c - 1;
+        return e >= 0 && e < nb_pages ? e : -1;
+    }
+    if (sens_avant && c > 0)
+        --c;
+    if (c < 0)
+        return -1;
+    --c;
+    const int e = direct ? c : c + 1;
+    return e >= 0 && e < nb_pages ? e : -1;
+}
+
+void TVisualisation::demander_ecran(int ecran)
+{
+    intention_ = ecran;
+    curseur_attente();
+    suivre_intention();
+}
+
+int TVisualisation::ecran_initial()
+{
+    const int base = ecran_differe_ == kDerniere ? nb_pages - 1
+                     : ecran_differe_ >= 0       ? ecran_differe_
+                                                 : ecran_depart(nombre_pages_reelles());
+    const int ecran = std::clamp(base + pas_differes_, 0, std::max(0, nb_pages - 1));
+    ecran_differe_ = -1;
+    pas_differes_ = 0;
+    return ecran;
+}
+
+bool TVisualisation::differer() const
+{
+    return extraction_en_cours_ && (premier_ecran_attendu_ || intention_ >= 0);
+}
+
+void TVisualisation::viser(int ecran)
+{
+    if (nb_pages <= 0 || liste_pages.isEmpty()) {
+        ecran_differe_ = ecran;
+        pas_differes_ = 0;
+        return;
+    }
+    demander_ecran(ecran == kDerniere ? nb_pages - 1 : std::clamp(ecran, 0, nb_pages - 1));
+}
+
+void TVisualisation::avancer_intention(int pas)
+{
+    if (nb_pages <= 0 || liste_pages.isEmpty()) {
+        pas_differes_ += pas;
+        return;
+    }
+    const int depuis = intention_ >= 0 ? intention_ : page_affichee - 1;
+    demander_ecran(std::clamp(depuis + pas, 0, nb_pages - 1));
+}
+
+void TVisualisation::suivre_intention()
+{
+    if (intention_ < 0 || !ecran_pret(intention_))
+        return;
+    const int ecran = intention_;
+    intention_ = -1;
+    if (premier_ecran_attendu_) {
+        premier_ecran_attendu_ = false;
+        curseur_page = ecran - 1;
+        sens_avant = true;
+        changer_page(true, 0, 0, true);
+        return;
+    }
+    montrer_ecran(ecran);
+}
+
+void TVisualisation::montrer_ecran(int ecran)
+{
+    // A forward jump to the screen, shown at once.
+    curseur_page = ecran - 1;
+    if (!sens_avant)
+        --curseur_page;
+    changer_page(true, 0, 0, true);
+}
+
+void TVisualisation::rafraichir_preparee()
+{
+    Surface& p = *surfaces_[1 - visible_];
+    if (!p.incomplete || p.index < 0 || p.index >= nb_pages || !ecran_pret(p.index))
+        return;
+    const int garde = cible_;
+    cible_ = 1 - visible_;
+    preparer_page(p, p.index);
+    cible_ = garde;
 }
 
 void TVisualisation::montrer_couverture_d_abord(const QString& locator)
@@ -783,6 +1060,7 @@ void TVisualisation::positionner_defilement(Surface& s, int mode)
 void TVisualisation::preparer_page(Surface& s, int ecran)
 {
     s.index = ecran;
+    s.incomplete = extraction_en_cours_ && !ecran_pret(ecran);
     s.originale = QImage();
     const QList<int> pages = pages_ecran(ecran);
     QList<QImage> images;
@@ -830,9 +1108,36 @@ void TVisualisation::dessiner_page(const QImage& page)
 
 void TVisualisation::changer_page(bool avant, int delta, int mode_defilement, bool immediat)
 {
+    if (extraction_en_cours_ && !dans_changement_) {
+        // While the album is extracted, a screen not yet written (or not
+        // yet prepared) is asked for rather than shown empty.  The change's
+        // own preparation of the next screen is not such a move.
+        const int vise = ecran_vise(avant, delta, immediat);
+        if (premier_ecran_attendu_) {
+            if (vise >= 0)
+                demander_ecran(vise);
+            return;
+        }
+        if (vise >= 0) {
+            const Surface& p = *surfaces_[1 - visible_];
+            const bool preparee =
+                immediat || prepa_en_cours || (p.index == vise && !p.incomplete);
+            if (!ecran_pret(vise) || !preparee) {
+                demander_ecran(vise);
+                return;
+            }
+        }
+    }
     occupe = true;
+    struct Dedans
+    {
+        bool& drapeau;
+        const bool avant;
+        ~Dedans() { drapeau = avant; }
+    } dedans{dans_changement_, dans_changement_};
+    dans_changement_ = true;
     try {
-        if (hote.acces && hote.acces->occupe()) {
+        if (!extraction_en_cours_ && hote.acces && hote.acces->occupe()) {
             sens_differe = avant;
             if (hote.reessayer_plus_tard)
                 hote.reessayer_plus_tard();
@@ -980,12 +1285,20 @@ void TVisualisation::garder_focus()
 
 void TVisualisation::page_suivante()
 {
+    if (differer()) {
+        avancer_intention(1);
+        return;
+    }
     if (!occupe && page_affichee < nb_pages)
         changer_page(true, 0, 0, !sens_avant);
 }
 
 void TVisualisation::page_precedente(int mode_defilement)
 {
+    if (differer()) {
+        avancer_intention(-1);
+        return;
+    }
     if (!occupe && page_affichee > 1)
         changer_page(false, 0, mode_defilement, sens_avant);
 }
@@ -997,6 +1310,10 @@ void TVisualisation::page_precedente_menu()
 
 void TVisualisation::premiere_page()
 {
+    if (differer()) {
+        viser(0);
+        return;
+    }
     if (page_affichee < 2)
         return;
     curseur_page = sens_avant ? -1 : -2;
@@ -1005,6 +1322,10 @@ void TVisualisation::premiere_page()
 
 void TVisualisation::derniere_page()
 {
+    if (differer()) {
+        viser(kDerniere);
+        return;
+    }
     if (page_affichee >= nb_pages)
         return;
     curseur_page = sens_avant ? nb_pages + 1 : nb_pages;
@@ -1013,6 +1334,10 @@ void TVisualisation::derniere_page()
 
 void TVisualisation::dix_pages_avant()
 {
+    if (differer()) {
+        avancer_intention(10);
+        return;
+    }
     const int cible_page = page_affichee + 10;
     if (cible_page > nb_pages) {
         derniere_page();
@@ -1027,6 +1352,10 @@ void TVisualisation::dix_pages_avant()
 
 void TVisualisation::dix_pages_arriere()
 {
+    if (differer()) {
+        avancer_intention(-10);
+        return;
+    }
     const int cible_page = page_affichee - 10;
     if (cible_page < 1) {
         premiere_page();
@@ -1677,6 +2006,9 @@ void TVisualisation::fermer_visionneuse()
     if (fermeture_visu)
         return;
     fermeture_visu = true;
+    // An extraction under way stops at its next entry; the work folder is
+    // emptied below as usual.
+    arreter_extraction();
     Timer_slide->stop();
     action("SlideShow1")->setChecked(false);
     timer_pag->stop();

@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QSet>
+
+#include <atomic>
 #include <functional>
+#include <thread>
 
 class QAction;
 class QLabel;
@@ -22,6 +26,7 @@ class EtiquetteRotative;
 class ImageSurface;
 class Tnfo;
 struct AppSettings;
+struct AlbumOuvert;
 struct DernierAlbum;
 struct MessageTable;
 
@@ -139,6 +144,9 @@ public:
     bool surface_visible_est_view() const;
     int taille_page_rotation() const; // displayed extent along the reading direction
 
+    // True while the open album is still being extracted.
+    bool extraction_en_cours() const { return extraction_en_cours_; }
+
     // --- routines ---
     void FormActivate();
     void changer_page(bool avant, int delta, int mode_defilement, bool immediat);
@@ -252,6 +260,47 @@ private:
     int ecran_de_page(int page) const;
     void avertir(const QString& texte, const QString& titre);
     void message_elargir();
+
+    // --- the album's extraction, on a thread of its own ---
+    // Archive albums are extracted by a worker while the window goes on:
+    // the page list is known from the entry list at once, and a page is
+    // shown as soon as its file is written.  A move towards a page not yet
+    // written is kept (the last one wins) and made when the page lands.
+    void demarrer_extraction(const QString& locator);
+    void arreter_extraction();
+    void liste_prevue(quint64 no, const QStringList& pages);
+    void fichier_extrait(quint64 no, const QString& path);
+    void extraction_finie(quint64 no, const AlbumOuvert& ouvert);
+    bool page_prete(int page) const;
+    bool ecran_pret(int ecran) const;
+    // Screen a call of changer_page would put on screen, -1 when none.
+    int ecran_vise(bool avant, int delta, bool immediat) const;
+    void demander_ecran(int ecran);
+    void avancer_intention(int pas);
+    // While the first screen waits: moves are kept until the page list is
+    // known.  kDerniere stands for the last screen.
+    static constexpr int kDerniere = -2;
+    bool differer() const;
+    void viser(int ecran);
+    int ecran_initial();
+    void suivre_intention();
+    void montrer_ecran(int ecran);
+    void rafraichir_preparee();
+    int ecran_depart(int pages) const;
+
+    std::thread extracteur_;
+    std::atomic<bool> arret_extraction_{false};
+    bool extraction_en_cours_ = false;
+    quint64 extraction_no_ = 0;
+    QSet<QString> fichiers_ecrits_;
+    int intention_ = -1;              // screen asked for, not yet shown
+    int pas_differes_ = 0;            // moves asked before the page list was known
+    int ecran_differe_ = -1;          // a jump asked then (kDerniere: the last)
+    bool premier_ecran_attendu_ = false;
+    bool dans_changement_ = false;    // inside changer_page
+    int page_depart_ = 0;             // page the album opens at
+    bool depart_au_plus_loin_ = false; // a page past the end opens the last one
+    std::function<void(const QString&, const QString&)> avertir_avant_;
 
     Surface* surfaces_[2] = {};
     int cible_ = 0;

@@ -67,6 +67,8 @@ struct Programme
     TVisualisation& v() { return *w->visualisation; }
     void touche(int key)
     {
+        // Keys are read once the album is extracted, as a reader who waits.
+        QTRY_VERIFY(!v().extraction_en_cours());
         QTest::keyClick(&v(), Qt::Key(key));
         QTRY_VERIFY(!v().occupe);
     }

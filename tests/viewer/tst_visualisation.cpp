@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace mxz;
 using fixtures::Entry;
@@ -123,7 +124,8 @@ struct Banc
     {
         locator = loc;
         v->afficher();
-        QTRY_VERIFY(!v->occupe);
+        // Page 1 comes first; the rest of the album follows.
+        QTRY_VERIFY(!v->occupe && !v->extraction_en_cours());
     }
     void touche(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -648,6 +650,83 @@ private slots:
         const int largeur = v.dessin_affiche().width();
         b.touche(Qt::Key_Minus, Qt::KeypadModifier);
         QVERIFY(v.dessin_affiche().width() < largeur);
+    }
+
+    // Keys pressed while the album is still being extracted are kept: the
+    // pages they ask for are shown once written, moves add up, and a jump
+    // replaces what was asked before it.
+    void keys_during_the_extraction_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("page");
+        QTest::newRow("three turns") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 4;
+        QTest::newRow("turns and back") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}
+                                        << 2;
+        QTest::newRow("last page") << QList<int>{Qt::Key_Right, Qt::Key_End} << 120;
+        QTest::newRow("last page, then back") << QList<int>{Qt::Key_End, Qt::Key_Left} << 119;
+    }
+
+    void keys_during_the_extraction()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, page);
+        Banc b;
+        const QString album = b.zip("long.cbz", pages(120, 400, 600));
+        bool envoyees = false;
+        // The keys leave as soon as page 1 is on screen, before the rest of
+        // the album is written.
+        connect(b.v.get(), &TVisualisation::page_montree, b.v.get(), [&](int) {
+            if (std::exchange(envoyees, true))
+                return;
+            for (int k : keys) {
+                QCoreApplication::postEvent(b.v.get(),
+                                            new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));
+                QCoreApplication::postEvent(b.v.get(),
+                                            new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier));
+            }
+        });
+        b.locator = encoder_nom(album);
+        b.v->afficher();
+        QTRY_VERIFY(envoyees && !b.v->extraction_en_cours());
+        QTRY_COMPARE(b.v->page_affichee, page);
+        QTRY_VERIFY(!b.v->occupe);
+        // The page drawn is the one the list holds at that place.
+        const QImage attendue(b.v->liste_pages.value(page - 1));
+        QVERIFY(!attendue.isNull());
+        QVERIFY(proche(b.centre(), attendue.pixelColor(attendue.width() / 2, attendue.height() / 2)));
+        QCOMPARE(b.v->nb_pages, 120);
+        QVERIFY(b.avertissements.isEmpty());
+    }
+
+    // Closing while the album is being extracted stops the extraction and
+    // leaves the work folder empty; the next album opens as usual.
+    void closing_during_the_extraction()
+    {
+        Banc b;
+        const QString album = b.zip("long.cbz", pages(300, 400, 600));
+        bool fermeture = false;
+        connect(b.v.get(), &TVisualisation::page_montree, b.v.get(), [&](int) {
+            if (std::exchange(fermeture, true))
+                return;
+            QCoreApplication::postEvent(
+                b.v.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        b.locator = encoder_nom(album);
+        b.v->afficher();
+        QTRY_VERIFY(b.fermee);
+        QVERIFY(!b.v->extraction_en_cours());
+        QVERIFY(QDir(b.dir.filePath("tmp")).isEmpty());
+        QCOMPARE(b.notes, QList<int>{0});
+        QVERIFY(b.avertissements.isEmpty());
+        // Nothing the stopped extraction posted reaches the next opening.
+        b.fermee = false;
+        b.ouvrir(b.zip("short.cbz", pages(3)));
+        QCOMPARE(b.v->nb_pages, 3);
+        b.touche(Qt::Key_Right);
+        QCOMPARE(b.v->page_affichee, 2);
+        QVERIFY(proche(b.centre(), couleur_page(1)));
+        b.touche(Qt::Key_Escape);
+        QVERIFY(QDir(b.dir.filePath("tmp")).isEmpty());
     }
 
     void bad_pages_and_bad_albums()

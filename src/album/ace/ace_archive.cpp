@@ -446,7 +446,7 @@ bool AceArchive::process(const std::vector<bool>& wanted, Target& target)
 
         if (disk && !disk->begin(e.path, static_cast<std::int64_t>(e.size))) {
             fail_entry(i, status_of(disk->failure()), disk->error_string());
-            if (disk->disk_full())
+            if (disk->disk_full() || disk->failure() == EntryWriter::Failure::Stopped)
                 break;
             continue;
         }
