@@ -4,11 +4,6 @@
 #include "album/work_folder.h"
 #include "platform/fs_path.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
-#include <algorithm>
-
 namespace mxz {
 
 QStringList pages_pdf(const QString& pdf)
@@ -26,18 +21,6 @@ QStringList dump_page_pdf(const QString& pdf, int page, const QString& root)
 {
     PdfDocument doc(pdf);
     return doc.dump_page(page, root).fichiers;
-}
-
-QSize boite_rendu_ecran()
-{
-    constexpr int kLeast = 2048;
-    int side = kLeast;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        for (const QScreen* s : QGuiApplication::screens()) {
-            const QSize px = s->size() * s->devicePixelRatio();
-            side = std::max({side, px.width(), px.height()});
-        }
-    return QSize(side, side);
 }
 
 QString extraire_page_pdf(int index, const QString& pdf, const QString& work_folder,

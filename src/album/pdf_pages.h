@@ -18,6 +18,8 @@ QStringList dump_page_pdf(const QString& pdf, int page, const QString& root);
 // The most a page rendered for the viewer or a cover needs: a square as
 // large as the largest screen's longer side, and never under 2048 pixels
 // (so a usual page stays at 72 dpi, ready to zoom).
+// Without screens (no graphical application) it is kRenduMinimal square.
+inline constexpr int kRenduMinimal = 2048;
 QSize boite_rendu_ecran();
 
 // Page `index` (0-based) of a PDF album into the work folder, emptied first

@@ -13,18 +13,6 @@ SortedListModel::SortedListModel(int columns, QObject* parent)
     headers_.resize(columns);
 }
 
-QCollator list_collator(const QLocale& locale)
-{
-    // The C locale (also C.UTF-8) has no word sort: its collator compares
-    // code points and its sort keys keep the case.  Names then sort with the
-    // neutral collation, as they do under any other locale.
-    QCollator c(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                                 : locale);
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    c.setNumericMode(false);
-    return c;
-}
-
 void SortedListModel::set_locale(const QLocale& locale)
 {
     collator_ = list_collator(locale);
@@ -82,26 +70,6 @@ void SortedListModel::set_header(int column, const QString& text)
 void SortedListModel::sort_items(QList<ListItem>& items) const
 {
     sort_list_items(items, collator_);
-}
-
-void sort_list_items(QList<ListItem>& items, const QCollator& collator)
-{
-    if (items.size() < 2)
-        return;
-    // Sort keys once per item: comparing through the collator directly costs
-    // a full key computation per comparison.
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
-    keys.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        keys.emplace_back(collator.sortKey(items[i].caption), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-        return a.first.compare(b.first) < 0;
-    });
-    QList<ListItem> sorted;
-    sorted.reserve(items.size());
-    for (const auto& k : keys)
-        sorted.append(std::move(items[k.second]));
-    items = std::move(sorted);
 }
 
 void SortedListModel::clear()
@@ -189,3 +157,7 @@ void SortedListModel::reformater_tailles(int sub, const std::function<QString(qi
 }
 
 } // namespace mxz
+
+// Its meta-object here rather than among the library's others, so that a
+// program using the library without Qt Gui (mxz-tool) links without it.
+#include "moc_list_model.cpp"

@@ -1,7 +1,6 @@
 #include "album/album_access.h"
 #include "album/cover.h"
-#include "album/imaging/image_decoder.h"
-#include "album/imaging/resampler.h"
+#include "tool/extra_module.h"
 #include "tool/tool_command.h"
 
 namespace {
@@ -35,23 +34,13 @@ int cover(const QStringList& args)
         tool::err(QStringLiteral("no cover in %1\n").arg(pos[0]));
         return 1;
     }
-    QImage img;
-    if (pos.size() == 4) {
-        const QSize box(pos[2].toInt(), pos[3].toInt());
-        if (box.isEmpty() || !decoder_couverture(file, box, img)) {
-            tool::err(QStringLiteral("cannot decode %1\n").arg(file));
-            return 1;
-        }
-        QImage out;
-        if (!Resampler(2).resize(img, out, box.width(), box.height(), !fast))
-            return 1;
-        img = out;
-    } else if (!convertir_image_bmp(img, file) || img.isNull()) {
-        tool::err(QStringLiteral("cannot decode %1\n").arg(file));
+    // The picture libraries are a module's.
+    const tool::PicturesModule* pictures = tool::pictures_module();
+    if (!pictures)
         return 1;
-    }
-    // Light compression: the picture is for looking at, not for keeping.
-    return img.save(pos[1], "PNG", 90) ? 0 : 1;
+    const bool resize = pos.size() == 4;
+    const QSize box = resize ? QSize(pos[2].toInt(), pos[3].toInt()) : QSize();
+    return pictures->write_cover(file, pos[1], resize, box, fast);
 }
 
 tool::ToolCommand reg("cover", "ALBUM OUT.png [W H] [--fast]", cover);

@@ -1,55 +1,13 @@
+// mxz-tool COMMAND [ARGS]: the commands that read albums of the common kinds
+// are in the program itself, which needs only Qt Core and the archive
+// libraries; the others, and albums that need the PDF or picture libraries,
+// go through the extra module, loaded on the first need (extra_module.h).
+#include "tool/extra_module.h"
 #include "tool/tool_command.h"
 
-#include "album/work_folder.h"
 #include "platform/fs_path.h"
 
 #include <QCoreApplication>
-
-#include <cstdio>
-#include <map>
-
-namespace mxz::tool {
-
-namespace {
-
-struct Entry
-{
-    QString usage;
-    CommandFn fn;
-};
-
-std::map<QString, Entry>& registry()
-{
-    static std::map<QString, Entry> r;
-    return r;
-}
-
-} // namespace
-
-ToolCommand::ToolCommand(const char* name, const char* usage, CommandFn fn)
-{
-    registry()[QString::fromUtf8(name)] = Entry{QString::fromUtf8(usage), std::move(fn)};
-}
-
-TempWork::~TempWork()
-{
-    if (dir_.isValid())
-        effacer_dir(dir_.path());
-}
-
-void out(const QString& text)
-{
-    const QByteArray b = path_to_fs(text);
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-}
-
-void err(const QString& text)
-{
-    const QByteArray b = path_to_fs(text);
-    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-}
-
-} // namespace mxz::tool
 
 int main(int argc, char** argv)
 {
@@ -59,12 +17,18 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << mxz::path_from_fs(argv[i]);
-    if (args.isEmpty() || !registry().count(args.front())) {
-        err(QStringLiteral("usage: mxz-tool COMMAND [ARGS]\n"));
-        for (const auto& [name, e] : registry())
-            err(QStringLiteral("  mxz-tool %1 %2\n").arg(name, e.usage));
-        return 2;
+    int status = 0;
+    if (!args.isEmpty()) {
+        const QString name = args.takeFirst();
+        if (run_command(name, args, status))
+            return status;
+        if (const ExtraModule* extra = extra_module(); extra && extra->run(name, args, status))
+            return status;
     }
-    const QString name = args.takeFirst();
-    return registry()[name].fn(args);
+    QStringList lines = usage_lines();
+    if (const ExtraModule* extra = extra_module())
+        lines += extra->usage_lines();
+    lines.sort();
+    err(QStringLiteral("usage: mxz-tool COMMAND [ARGS]\n") + lines.join(QString()));
+    return 2;
 }

@@ -16,6 +16,13 @@ struct ToolCommand
     ToolCommand(const char* name, const char* usage, CommandFn fn);
 };
 
+// Runs the command `name` when this binary carries it (the tool or its
+// extra module): false when it does not, else its exit status in `status`.
+bool run_command(const QString& name, const QStringList& args, int& status);
+
+// "  mxz-tool NAME USAGE\n" for each command this binary carries.
+QStringList usage_lines();
+
 // A temporary work folder.  It is emptied by the program's own routine
 // before Qt removes it, since Qt cannot remove names that are not UTF-8.
 class TempWork

@@ -40,6 +40,14 @@ private slots:
         QVERIFY(QFile::exists(root.filePath("share/mime/packages/mxzzuvariru.xml")));
         // The thumbnailer file managers call, and the tool it runs.
         QVERIFY(QFileInfo(root.filePath("bin/mxz-tool")).isExecutable());
+        {
+            // Which finds the modules it loads where they were installed.
+            QProcess tool;
+            tool.start(root.filePath("bin/mxz-tool"), {QStringLiteral("thumbnailer-entry")});
+            QVERIFY(tool.waitForFinished(30000));
+            QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+            QVERIFY(tool.readAllStandardOutput().contains("\nExec=mxz-tool thumbnail %i %o %s\n"));
+        }
         QVERIFY(QFile::exists(root.filePath("share/thumbnailers/mxzzuvariru.thumbnailer")));
         for (const char* size : {"16x16", "32x32", "48x48", "128x128", "256x256"}) {
             QVERIFY(QFile::exists(
