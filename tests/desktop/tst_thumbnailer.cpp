@@ -3,6 +3,7 @@
 #include "desktop/file_associations.h"
 #include "fixture_writers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -62,6 +63,34 @@ private slots:
         QCOMPARE(img.size(), expected);
         const QColor c = img.pixelColor(img.width() / 2, img.height() / 2);
         QVERIFY2(c.red() > 180 && c.blue() < 80, qPrintable(c.name()));
+    }
+
+    // The PNG holds the resized page's own pixels: a page already at the
+    // thumbnail's size comes back as it was, every row and channel of it.
+    void thumbnail_keeps_every_pixel()
+    {
+        QTemporaryDir dir;
+        QImage page(60, 128, QImage::Format_RGB32);
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                page.setPixel(x, y, qRgb(x * 4, 255 - y * 2, (x * 7 + y * 13) % 256));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && page.save(&buffer, "PNG"));
+        const QString album = dir.filePath("g.cbz");
+        QVERIFY(fixtures::write_zip(album, {{"01.png", png}}, fixtures::ZipMethod::Store));
+        const QString out = dir.filePath("out.png");
+        QCOMPARE(run_tool({"thumbnail", album, out, "128"}), 0);
+        const QImage img(out, "PNG");
+        QCOMPARE(img.size(), page.size());
+        int worst = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb a = img.pixel(x, y), b = page.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
     }
 
     void failures_write_nothing()
