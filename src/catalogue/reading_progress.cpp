@@ -57,6 +57,18 @@ bool ProgressionLecture::charger()
     case BoundedRead::Read:
         break;
     }
+    return analyser(bytes) != Lecture::Etrangere;
+}
+
+bool ProgressionLecture::lire(const QByteArray& bytes)
+{
+    return analyser(bytes) == Lecture::Saine;
+}
+
+ProgressionLecture::Lecture ProgressionLecture::analyser(const QByteArray& bytes)
+{
+    entrees_.clear();
+    prochain_ = 1;
     const char* p = bytes.constData();
     const char* const end = p + bytes.size();
     const auto fin_de_ligne = [end](const char* q) {
@@ -68,7 +80,7 @@ bool ProgressionLecture::charger()
         // Not a file of ours (or one written by a later version): ignored,
         // and written again in this version's form at the next save.
         modifie_ = !bytes.isEmpty();
-        return false;
+        return Lecture::Etrangere;
     }
     // The file lists the most recent first; order numbers count down.
     std::vector<std::pair<QString, PageRetenue>> lues;
@@ -127,33 +139,34 @@ bool ProgressionLecture::charger()
     }
     prochain_ = quint64(lues.size()) + 1;
     modifie_ = !sain;
-    return true;
+    return sain ? Lecture::Saine : Lecture::Abimee;
 }
+
 
 bool ProgressionLecture::sauver()
 {
     if (!modifie_ || path_.isEmpty())
         return true;
-    std::vector<std::pair<quint64, const QString*>> ordre;
-    ordre.reserve(size_t(entrees_.size()));
-    for (auto it = entrees_.cbegin(); it != entrees_.cend(); ++it)
-        ordre.emplace_back(it.value().ordre, &it.key());
-    std::sort(ordre.begin(), ordre.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (!write_file_atomically(path_, ecrire()))
+        return false;
+    modifie_ = false;
+    return true;
+}
+
+QByteArray ProgressionLecture::ecrire() const
+{
     QByteArray out(kEnTete);
     out += '\n';
-    for (const auto& [o, locator] : ordre) {
-        const PageRetenue& r = entrees_.value(*locator).p;
+    for (const QString& locator : locators()) {
+        const PageRetenue& r = entrees_.constFind(locator).value().p;
         QByteArray ligne = QByteArray::number(r.page) + '\t' + QByteArray::number(r.pages) + '\t' +
-                           (r.lu ? '1' : '0') + '\t' + encoder_nom(*locator).toUtf8() + '\n';
+                           (r.lu ? '1' : '0') + '\t' + encoder_nom(locator).toUtf8() + '\n';
         // What is written must read back: the oldest albums give way.
         if (out.size() + ligne.size() >= kMaxOctets)
             break;
         out += ligne;
     }
-    if (!write_file_atomically(path_, out))
-        return false;
-    modifie_ = false;
-    return true;
+    return out;
 }
 
 void ProgressionLecture::inserer(const QString& locator, const PageRetenue& p)

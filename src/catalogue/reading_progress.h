@@ -57,6 +57,12 @@ public:
     bool sauver();
     bool modifie() const { return modifie_; }
 
+    // The same from and to bytes: lire() replaces the content with what
+    // `bytes` holds and says whether all of it was sound; ecrire() gives
+    // what sauver() writes.
+    bool lire(const QByteArray& bytes);
+    QByteArray ecrire() const;
+
     // The viewer closed on `page` (from 0) of an album of `pages` pages
     // (0: unknown); `fin` says the last page was on screen (in double-page
     // mode the page given is the left one).  The album becomes the most
@@ -75,6 +81,14 @@ public:
     QStringList locators() const;
 
 private:
+    enum class Lecture
+    {
+        Etrangere, // no file of ours: nothing read
+        Abimee,    // some lines dropped
+        Saine
+    };
+    Lecture analyser(const QByteArray& bytes);
+
     struct Entree
     {
         PageRetenue p;
