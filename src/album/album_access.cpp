@@ -131,27 +131,10 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
 QStringList AlbumAccess::pages_prevues(const QString& album, const QString& pack_folder)
 {
     const AlbumKind kind = album_kind(album);
-    QStringList entries;
-    switch (kind) {
-    case AlbumKind::Zip:
-        entries = zip_->lister(album);
-        break;
-    case AlbumKind::Rar:
-        entries = rar_->lister(album);
-        break;
-    case AlbumKind::SevenZip:
-        entries = sept_->lister(album);
-        break;
-    case AlbumKind::Tar:
-        entries = tar_->lister(album);
-        break;
-    case AlbumKind::Ace:
-        if (ace_)
-            entries = ace_->lister(album);
-        break;
-    default:
+    if (kind == AlbumKind::Pdf || kind == AlbumKind::Dossier || kind == AlbumKind::Inconnu ||
+        (kind == AlbumKind::Ace && !ace_))
         return {};
-    }
+    const QStringList entries = lister_album(album, QString());
     const QString base = rep_travail_.endsWith(u'/') ? rep_travail_ : rep_travail_ + u'/';
     QStringList files;
     for (const QString& e : std::as_const(entries)) {

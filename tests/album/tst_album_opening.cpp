@@ -4,11 +4,13 @@
 #include "album/album_locator.h"
 #include "album/album_opening.h"
 #include "album/cover.h"
+#include "album/entry_writer.h"
 #include "album/imaging/image_decoder.h"
 #include "fixture_writers.h"
 #include "../small_file_system.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +32,8 @@ private slots:
     void resume_or_show_viewer();
     void external_program();
     void ouvrir_album_pages();
+    void foreseen_pages_are_the_extracted_ones_data();
+    void foreseen_pages_are_the_extracted_ones();
     void special_files_are_not_albums_data();
     void special_files_are_not_albums();
     void a_full_disk_is_said();
@@ -233,6 +237,65 @@ void TestAlbumOpening::ouvrir_album_pages()
 
     a = ouvrir_album(access, tmp.filePath("nothing.cbz"));
     QVERIFY(a.pages.isEmpty());
+}
+
+// The viewer shows pages while the album is still being extracted, from the
+// list read off the entries: it must name the files the extraction writes.
+void TestAlbumOpening::foreseen_pages_are_the_extracted_ones_data()
+{
+    QTest::addColumn<QString>("album"); // a fixture, or "" for the zip written here
+    QTest::addColumn<QString>("pack");
+    QTest::newRow("zip with folders") << QString() << QString();
+    QTest::newRow("zip pack member") << QString() << QStringLiteral("T1/");
+    QTest::newRow("rar 5") << QStringLiteral("test_read_format_rar5_multiple_files.rar") << QString();
+    QTest::newRow("solid rar 5") << QStringLiteral("test_read_format_rar5_solid.rar") << QString();
+    QTest::newRow("rar volumes")
+        << QStringLiteral("test_rar_multivolume_multiple_files.part1.rar") << QString();
+}
+
+void TestAlbumOpening::foreseen_pages_are_the_extracted_ones()
+{
+    QFETCH(QString, album);
+    QFETCH(QString, pack);
+    QTemporaryDir tmp;
+    QString path;
+    if (album.isEmpty()) {
+        path = tmp.filePath("p.cbz");
+        QVERIFY(fixtures::write_zip(path,
+                                    {{"T1/10.jpg", "a"}, {"T1/9.png", "b"}, {"T1/read.nfo", "n"},
+                                     {"__MACOSX/T1/._9.png", "m"}, {"T2/01.JPG", "c"},
+                                     {"../up.jpg", "d"}},
+                                    fixtures::ZipMethod::Deflate));
+    } else {
+        // The rar fixtures come with their volumes.
+        const QDir from(QStringLiteral(MXZ_FIXTURES_DIR "/rar/"));
+        const QString stem = album.left(album.indexOf(u".part") >= 0 ? album.indexOf(u".part")
+                                                                     : album.lastIndexOf(u'.'));
+        for (const QString& f : from.entryList({stem + u'*'}, QDir::Files))
+            QVERIFY(QFile::copy(from.filePath(f), tmp.filePath(f)));
+        path = tmp.filePath(album);
+    }
+    AlbumAccess access(tmp.filePath("tmp/"));
+    const QStringList foreseen = access.pages_prevues(path, pack);
+    const AlbumOuvert opened =
+        ouvrir_album(access, pack.isEmpty() ? path : locator_pack(path, pack + u'x'));
+    // The rar fixtures hold no pictures: each of their entries must be
+    // written where the foreseen list would look for it.
+    if (album.isEmpty()) {
+        QVERIFY(!foreseen.isEmpty());
+        QCOMPARE(foreseen, opened.pages);
+    } else {
+        QStringList written;
+        const QString work = tmp.filePath("tmp/");
+        QDirIterator it(work, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            written << it.next();
+        QVERIFY(!written.isEmpty());
+        const QStringList entries = access.lister_album(path, QString());
+        QCOMPARE(entries.size(), written.size());
+        for (const QString& e : entries)
+            QVERIFY2(written.contains(work + EntryWriter::safe_relative_path(e)), qPrintable(e));
+    }
 }
 
 void TestAlbumOpening::special_files_are_not_albums_data()
