@@ -83,12 +83,12 @@ ProgressionLecture::Lecture ProgressionLecture::analyser(const QByteArray& bytes
         return Lecture::Etrangere;
     }
     // The file lists the most recent first; order numbers count down.
-    std::vector<std::pair<QString, PageRetenue>> lues;
-    lues.reserve(kMax);
+    entrees_.reserve(kMax);
+    quint64 ordre = kMax;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     bool sain = true;
     const auto suivante = [end](const char* fin) { return fin < end ? fin + 1 : end; };
-    for (p = suivante(eol); p < end && int(lues.size()) < kMax; p = suivante(eol)) {
+    for (p = suivante(eol); p < end && entrees_.size() < kMax; p = suivante(eol)) {
         eol = fin_de_ligne(p);
         // A line that ends with CR LF (an editor's) ends before the CR.
         const char* const fin = eol > p && eol[-1] == '\r' ? eol - 1 : eol;
@@ -122,22 +122,17 @@ ProgressionLecture::Lecture ProgressionLecture::analyser(const QByteArray& bytes
             sain = false;
             continue;
         }
-        lues.emplace_back(decoder_nom(texte), PageRetenue{page, pages, lu == "1"});
+        // A locator twice: its first line is the most recent.
+        const QString locator = decoder_nom(texte);
+        if (entrees_.contains(locator)) {
+            sain = false;
+            continue;
+        }
+        entrees_.insert(locator, Entree{PageRetenue{page, pages, lu == "1"}, ordre--});
     }
     if (p < end)
         sain = false; // more albums than are kept
-    entrees_.reserve(qsizetype(lues.size()));
-    quint64 ordre = lues.size();
-    for (auto& [locator, r] : lues) {
-        // A locator twice: its first line is the most recent.
-        if (entrees_.contains(locator)) {
-            sain = false;
-            --ordre;
-            continue;
-        }
-        entrees_.insert(locator, Entree{r, ordre--});
-    }
-    prochain_ = quint64(lues.size()) + 1;
+    prochain_ = kMax + 1;
     modifie_ = !sain;
     return sain ? Lecture::Saine : Lecture::Abimee;
 }
