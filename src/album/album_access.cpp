@@ -39,7 +39,7 @@ AlbumAccess::~AlbumAccess() = default;
 
 bool AlbumAccess::occupe() const
 {
-    return zip_->occupe() || rar_->occupe() || sept_->occupe() || tar_->occupe() ||
+    return reserve_ || zip_->occupe() || rar_->occupe() || sept_->occupe() || tar_->occupe() ||
            (ace_ && ace_->occupe());
 }
 

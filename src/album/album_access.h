@@ -2,6 +2,7 @@
 #include "album/album_kind.h"
 #include "album/archive_engine.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include <QString>
@@ -74,6 +75,10 @@ public:
     ArchiveEngine* moteur_ace() { return ace_.get(); }
     // True while an extraction is under way: input meanwhile is deferred.
     bool occupe() const;
+    // Held by a thread that works on the album for a while (the viewer's
+    // extraction): occupe() answers true the whole time, between the
+    // engines' calls too, so that no other reader empties the work folder.
+    void reserver(bool oui) { reserve_ = oui; }
 
     // Empties the work folder and extracts the whole album (only the pack
     // member in `pack_folder` when that is not empty).  PDF albums are not
@@ -125,6 +130,7 @@ private:
     Avertir avertir_;
     MessagesAlbum messages_;
     QStringList trouves_;
+    std::atomic<bool> reserve_{false};
     bool scan_cd_ = false;
     std::int64_t taille_max_page_;
 };

@@ -599,6 +599,7 @@ void TVisualisation::demarrer_extraction(const QString& locator)
             },
             Qt::QueuedConnection);
     });
+    acces->reserver(true);
     extracteur_ = std::thread([this, no, acces, locator] {
         AlbumOuvert ouvert;
         try {
@@ -633,8 +634,10 @@ void TVisualisation::arreter_extraction()
     extraction_en_cours_ = false;
     premier_ecran_attendu_ = false;
     intention_ = -1;
-    if (hote.acces)
+    if (hote.acces) {
         hote.acces->set_avertir(avertir_avant_);
+        hote.acces->reserver(false);
+    }
 }
 
 bool TVisualisation::page_prete(int page) const
@@ -678,8 +681,10 @@ void TVisualisation::extraction_finie(quint64 no, const AlbumOuvert& ouvert)
     if (extracteur_.joinable())
         extracteur_.join();
     extraction_en_cours_ = false;
-    if (hote.acces)
+    if (hote.acces) {
         hote.acces->set_avertir(avertir_avant_);
+        hote.acces->reserver(false);
+    }
     if (fermeture_visu)
         return;
     album_visu = ouvert.album_visu;

@@ -673,9 +673,13 @@ private slots:
         Banc b;
         const QString album = b.zip("long.cbz", pages(120, 400, 600));
         bool envoyees = false;
+        bool dossier_libre = false;
         // The keys leave as soon as page 1 is on screen, before the rest of
-        // the album is written.
+        // the album is written.  Meanwhile no other reader may use the work
+        // folder.
         connect(b.v.get(), &TVisualisation::page_montree, b.v.get(), [&](int) {
+            if (b.v->extraction_en_cours() && !b.acces->occupe())
+                dossier_libre = true;
             if (std::exchange(envoyees, true))
                 return;
             for (int k : keys) {
@@ -696,6 +700,8 @@ private slots:
         QVERIFY(proche(b.centre(), attendue.pixelColor(attendue.width() / 2, attendue.height() / 2)));
         QCOMPARE(b.v->nb_pages, 120);
         QVERIFY(b.avertissements.isEmpty());
+        QVERIFY(!dossier_libre);
+        QVERIFY(!b.acces->occupe());
     }
 
     // Closing while the album is being extracted stops the extraction and
@@ -715,6 +721,7 @@ private slots:
         b.v->afficher();
         QTRY_VERIFY(b.fermee);
         QVERIFY(!b.v->extraction_en_cours());
+        QVERIFY(!b.acces->occupe());
         QVERIFY(QDir(b.dir.filePath("tmp")).isEmpty());
         QCOMPARE(b.notes, QList<int>{0});
         QVERIFY(b.avertissements.isEmpty());
