@@ -14,6 +14,7 @@
 #include "album/imaging/jxl_reader.h"
 #endif
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QString>
@@ -72,7 +73,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
-    // Quality 100 is Qt's PNG compression level 0.
+    // Quality 100 is Qt's PNG compression level 0.  No plugin folder: Qt's
+    // writer would look through (and load) its format plugins before it takes
+    // its own PNG writer, which is no part of decoding.
+    QCoreApplication::setLibraryPaths({});
     const bool ok = out.endsWith(QLatin1String(".png")) ? img.save(out, "PNG", 100)
                                                         : write_ppm(img, argv[2]);
     if (!ok) {

@@ -10,8 +10,9 @@
 # The page is the corpus' first JPEG page, converted with cwebp -q 85,
 # avifenc -s 6 and cjxl -d 1 (made once, kept in the work folder).  The
 # outputs go to /dev/shm when there is one, so that no disk write is timed.
-# A last line times `decode-any` (through the entry point itself, every
-# picture library loaded) on the WebP page.
+# Then `decode-any` (through the entry point itself, every picture library
+# loaded) on the WebP page, and the process start alone: an 8 x 8 WebP.
+# Each line also gives the ratio of the mean CPU times (user + system).
 # Usage: bench/formats/run.sh [BUILD_DIR]
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
@@ -28,6 +29,10 @@ mkdir -p "$O"
 src="$corpus/pages/p001.jpg"
 [ -s "$w/page.webp" ] || cwebp -quiet -q 85 "$src" -o "$w/page.webp"
 [ -s "$w/page.avif" ] || avifenc -j 2 -s 6 "$src" "$w/page.avif" >/dev/null
+if [ ! -s "$w/tiny.webp" ]; then
+  { printf 'P6\n8 8\n255\n'; head -c 192 /dev/zero; } >"$w/tiny.ppm"
+  cwebp -quiet "$w/tiny.ppm" -o "$w/tiny.webp"
+fi
 [ -s "$w/page.jxl" ] || cjxl "$src" "$w/page.jxl" --lossless_jpeg=0 -d 1 >/dev/null 2>&1
 
 # ratio NAME OURS PEER [hyperfine options...]: medians of the wall-clock
@@ -61,5 +66,7 @@ ratio "decode JPEG XL page to PPM (peer: djxl --num_threads=1)" \
   "$ours-jxl $w/page.jxl $O/o.ppm" "djxl $w/page.jxl $O/p.ppm --quiet --num_threads=1"
 ratio "decode WebP page to PPM through the entry point, all libraries (peer: dwebp -ppm)" \
   "$ours-any $w/page.webp $O/o.ppm" "dwebp -quiet $w/page.webp -ppm -o $O/p.ppm"
+ratio "process start: decode an 8 x 8 WebP picture to PPM (peer: dwebp -ppm)" \
+  "$ours-webp $w/tiny.webp $O/o.ppm" "dwebp -quiet $w/tiny.webp -ppm -o $O/p.ppm"
 echo "load: $(uptime)"
 rm -rf "$O"
