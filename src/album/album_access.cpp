@@ -7,6 +7,7 @@
 #include "album/mac_metadata.h"
 #include "album/page_order.h"
 #include "album/pdf_pages.h"
+#include "album/suivi_extraction.h"
 #include "album/work_folder.h"
 
 #include "platform/fs_path.h"
@@ -45,7 +46,8 @@ bool AlbumAccess::occupe() const
 
 void AlbumAccess::avertir(const QString& texte, const QString& titre) const
 {
-    if (avertir_)
+    // An extraction told to stop has nothing to report about what it left.
+    if (avertir_ && !SuiviExtraction::arret_demande())
         avertir_(texte, titre);
 }
 

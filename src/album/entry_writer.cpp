@@ -214,6 +214,11 @@ bool EntryWriter::write(const void* data, std::size_t size)
 {
     if (file_fd_ < 0)
         return fail(Failure::WriteFailed, QStringLiteral("no entry begun"));
+    // A long entry is not written to its end once the extraction is stopped.
+    if (SuiviExtraction::arret_demande()) {
+        abandon();
+        return fail(Failure::Stopped, QStringLiteral("%1: the extraction was stopped").arg(entry_));
+    }
     const auto n = static_cast<std::int64_t>(size);
     if (declared_ >= 0 && n > declared_ - written_) {
         abandon();

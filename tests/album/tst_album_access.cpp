@@ -2,6 +2,7 @@
 // and the folder services the viewer relies on.
 #include "album/album_access.h"
 #include "album/album_kind.h"
+#include "album/suivi_extraction.h"
 #include "album/work_folder.h"
 #include "fixture_writers.h"
 
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace mxz;
 using fixtures::Entry;
@@ -65,6 +68,7 @@ private slots:
     void ace_albums();
     void folder_services();
     void emptying_never_follows_links();
+    void a_stopped_extraction_ends_at_the_next_entry();
 };
 
 void TestAlbumAccess::kinds_data()
@@ -327,4 +331,34 @@ void TestAlbumAccess::emptying_never_follows_links()
 }
 
 QTEST_GUILESS_MAIN(TestAlbumAccess)
+// Told to stop, the engines end at the next entry: what was written stays,
+// nothing more is, and no message is raised for the entries left.
+void TestAlbumAccess::a_stopped_extraction_ends_at_the_next_entry()
+{
+    {
+        QTemporaryDir dir;
+        QList<fixtures::Entry> entries;
+        for (int i = 0; i < 50; ++i)
+            entries << fixtures::Entry{QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')),
+                                       QByteArray(4096, char(i))};
+        const QString album = dir.filePath(QStringLiteral("a.cbz"));
+        QVERIFY(fixtures::write_zip(album, entries, fixtures::ZipMethod::Deflate));
+        AlbumAccess access(dir.filePath("tmp/"));
+        QStringList messages;
+        access.set_avertir([&](const QString& t, const QString&) { messages << t; });
+        std::atomic<bool> stop{false};
+        int written = 0;
+        SuiviExtraction suivi(
+            [&](const QString&) {
+                if (++written == 3)
+                    stop = true;
+            },
+            &stop);
+        const AlbumExtrait ex = access.extraire_album(album, QString());
+        QCOMPARE(written, 3);
+        QCOMPARE(ex.fichiers.size(), 3);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
+    }
+}
+
 #include "tst_album_access.moc"

@@ -1,6 +1,7 @@
 // The writer every archive engine extracts through: whole entries only,
 // never through a link, never past the declared size, never onto a full disk.
 #include "album/entry_writer.h"
+#include "album/suivi_extraction.h"
 #include "fixture_writers.h"
 #include "../small_file_system.h"
 
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace mxz;
 
@@ -35,6 +39,7 @@ private slots:
     void a_full_disk_stops_the_writer();
     void entry_limit_data();
     void entry_limit();
+    void followed_and_stopped();
 };
 
 void TestEntryWriter::whole_entries_only_data()
@@ -233,4 +238,39 @@ void TestEntryWriter::entry_limit()
 }
 
 QTEST_GUILESS_MAIN(TestEntryWriter)
+// The extracting thread hears of each file as it lands, and a stop leaves
+// the entry under way and the ones after it unwritten.
+void TestEntryWriter::followed_and_stopped()
+{
+    QTemporaryDir dir;
+    std::atomic<bool> stop{false};
+    QStringList seen;
+    SuiviExtraction suivi([&](const QString& path) { seen << path; }, &stop);
+    EntryWriter out(dir.path());
+    QVERIFY(out.begin("T1/a.jpg", 3));
+    QVERIFY(out.write("abc", 3));
+    QVERIFY(seen.isEmpty());
+    QVERIFY(out.commit());
+    QCOMPARE(seen, QStringList{dir.path() + "/T1/a.jpg"});
+
+    QVERIFY(out.begin("b.jpg", 6));
+    QVERIFY(out.write("abc", 3));
+    stop = true;
+    QVERIFY(!out.write("def", 3));
+    QCOMPARE(out.failure(), EntryWriter::Failure::Stopped);
+    QVERIFY(!out.begin("c.jpg", 1));
+    QCOMPARE(out.failure(), EntryWriter::Failure::Stopped);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    QCOMPARE(seen.size(), 1);
+
+    // Writers on other threads are neither followed nor stopped.
+    bool ok = false;
+    std::thread([&] {
+        EntryWriter other(dir.path());
+        ok = other.begin("d.jpg", 1) && other.write("d", 1) && other.commit();
+    }).join();
+    QVERIFY(ok);
+    QCOMPARE(seen.size(), 1);
+}
+
 #include "tst_entry_writer.moc"
