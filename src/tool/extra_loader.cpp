@@ -1,5 +1,6 @@
-// The program's side of the extra module: finding and loading it, and the
-// PDF document and render box of the album code, which go through it.
+// The program's side of its modules: finding and loading them, and the PDF
+// document and render box of the album code (the document is the PDF
+// module's).
 #include "album/pdf_document.h"
 #include "album/pdf_pages.h"
 #include "tool/extra_module.h"
@@ -63,6 +64,13 @@ const ExtraModule* extra_module()
     return m;
 }
 
+const PdfModule* pdf_module()
+{
+    static const auto* const m =
+        static_cast<const PdfModule*>(load(kPdfModuleFile, kPdfModuleEntry));
+    return m;
+}
+
 const PicturesModule* pictures_module()
 {
     static const auto* const m = [] {
@@ -83,37 +91,37 @@ namespace mxz {
 // cannot open (or a module that cannot be loaded) has no pages.
 struct PdfDocument::Doc
 {
-    const tool::ExtraModule* m = nullptr;
+    const tool::PdfModule* m = nullptr;
     void* doc = nullptr;
 };
 
 PdfDocument::PdfDocument(const QString& pdf)
     : doc_(std::make_unique<Doc>())
 {
-    doc_->m = tool::extra_module();
+    doc_->m = tool::pdf_module();
     if (doc_->m)
-        doc_->doc = doc_->m->pdf_open(pdf);
+        doc_->doc = doc_->m->open(pdf);
 }
 
 PdfDocument::~PdfDocument()
 {
     if (doc_->doc)
-        doc_->m->pdf_close(doc_->doc);
+        doc_->m->close(doc_->doc);
 }
 
 bool PdfDocument::ok() const
 {
-    return doc_->doc && doc_->m->pdf_ok(doc_->doc);
+    return doc_->doc && doc_->m->ok(doc_->doc);
 }
 
 int PdfDocument::pages() const
 {
-    return doc_->doc ? doc_->m->pdf_pages(doc_->doc) : 0;
+    return doc_->doc ? doc_->m->pages(doc_->doc) : 0;
 }
 
 PdfDump PdfDocument::dump_page(int page, const QString& root, QSize render_box)
 {
-    return doc_->doc ? doc_->m->pdf_dump_page(doc_->doc, page, root, render_box) : PdfDump{};
+    return doc_->doc ? doc_->m->dump_page(doc_->doc, page, root, render_box) : PdfDump{};
 }
 
 // A command-line program has no screens.

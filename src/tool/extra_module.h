@@ -3,10 +3,11 @@
 // libraries, so that a command on a zip album starts about as fast as an
 // archiver; it loads a module (beside the program in the build folder, in
 // the library folder's mxzzuvariru folder once installed) on the first need:
+//  - mxz-tool-pdf.so: Poppler; the PDF albums;
 //  - mxz-tool-pictures.so: Qt Gui, JPEG and WebP; the cover picture;
 //  - mxz-tool-extra.so: the whole core (Poppler, every picture library, the
-//    desktop and listing code); the other commands, PDF albums, and the
-//    AVIF, JPEG XL and HEIF readers for the pictures module.
+//    desktop and listing code); the other commands, and the AVIF, JPEG XL
+//    and HEIF readers for the pictures module.
 #include "album/pdf_document.h"
 
 #include <QByteArrayView>
@@ -24,12 +25,6 @@ struct ExtraModule
     // name, else its exit status in `status`.
     bool (*run)(const QString& name, const QStringList& args, int& status);
     QStringList (*usage_lines)();
-    // A PdfDocument of the module (see pdf_document.h).
-    void* (*pdf_open)(const QString& pdf);
-    void (*pdf_close)(void* doc);
-    bool (*pdf_ok)(const void* doc);
-    int (*pdf_pages)(const void* doc);
-    PdfDump (*pdf_dump_page)(void* doc, int page, const QString& root, QSize render_box);
     // The readers of the pictures whose libraries are the largest (see
     // album/imaging/*_reader.h).
     QImage (*read_avif)(QByteArrayView data);
@@ -38,6 +33,17 @@ struct ExtraModule
     bool (*jxl_dimensions)(QByteArrayView data, int& width, int& height);
     QImage (*read_heif)(QByteArrayView data);
     bool (*heif_dimensions)(QByteArrayView data, int& width, int& height);
+};
+
+struct PdfModule
+{
+    int version;
+    // A PdfDocument of the module (see pdf_document.h).
+    void* (*open)(const QString& pdf);
+    void (*close)(void* doc);
+    bool (*ok)(const void* doc);
+    int (*pages)(const void* doc);
+    PdfDump (*dump_page)(void* doc, int page, const QString& root, QSize render_box);
 };
 
 struct PicturesModule
@@ -55,12 +61,15 @@ struct PicturesModule
 inline constexpr int kModuleVersion = 1;
 inline constexpr char kExtraModuleFile[] = "mxz-tool-extra.so";
 inline constexpr char kExtraModuleEntry[] = "mxz_tool_extra_module";
+inline constexpr char kPdfModuleFile[] = "mxz-tool-pdf.so";
+inline constexpr char kPdfModuleEntry[] = "mxz_tool_pdf_module";
 inline constexpr char kPicturesModuleFile[] = "mxz-tool-pictures.so";
 inline constexpr char kPicturesModuleEntry[] = "mxz_tool_pictures_module";
 
 // The modules, each loaded on the first call; null when it cannot be loaded
 // (said once on standard error).
 const ExtraModule* extra_module();
+const PdfModule* pdf_module();
 const PicturesModule* pictures_module();
 
 } // namespace mxz::tool

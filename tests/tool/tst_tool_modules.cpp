@@ -1,8 +1,9 @@
 // mxz-tool loads only what a command needs: the commands on a zip album run
 // on Qt Core and the archive libraries, a cover loads the pictures module
-// (Qt Gui) but not the PDF or the largest picture libraries, and PDF albums
-// and those pictures go through the extra module.  A missing module is said,
-// and does not stop the commands that do without it.
+// (Qt Gui) but not the PDF or the largest picture libraries, a PDF album the
+// PDF module (Poppler) alone, and those largest picture libraries come with
+// the extra module.  A missing module is said, and does not stop the
+// commands that do without it.
 #include "fixture_writers.h"
 
 #include <QDir>
@@ -51,6 +52,7 @@ Run run_tool(const QStringList& args, const QString& tool = QStringLiteral(MXZ_T
         if (f.hasMatch())
             r.loaded << f.captured(1);
     }
+    r.loaded.removeDuplicates();
     return r;
 }
 
@@ -129,8 +131,9 @@ private slots:
         QVERIFY(qRed(img.pixel(10, 20)) > 150 && qBlue(img.pixel(10, 20)) < 100);
     }
 
-    // What the pictures module leaves to the extra module still comes out.
-    void jpeg_xl_cover_and_pdf_album_go_through_the_extra_module()
+    // What the pictures module leaves to the extra module still comes out,
+    // and a PDF album needs neither.
+    void jpeg_xl_cover_and_pdf_album_load_their_modules()
     {
         const QString cjxl = QStandardPaths::findExecutable(QStringLiteral("cjxl"));
         if (cjxl.isEmpty())
@@ -160,6 +163,8 @@ private slots:
         QVERIFY2(r.status == 0, r.err.constData());
         QCOMPARE(r.out.count('\n'), 2);
         QVERIFY(!among(r.loaded, {"libpoppler"}).isEmpty());
+        QVERIFY(!among(r.loaded, {"mxz-tool-pdf.so"}).isEmpty());
+        QCOMPARE(among(r.loaded, {"libQt6Gui", "libjxl", "mxz-tool-extra"}), QStringList());
         r = run_tool({"extract", pdf, work.filePath("pdf"), "--page", "2"});
         QVERIFY2(r.status == 0, r.err.constData());
         QCOMPARE(QDir(work.filePath("pdf")).entryList(QDir::Files).size(), 1);
