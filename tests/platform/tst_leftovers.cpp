@@ -34,6 +34,7 @@ private slots:
         home.add_outside_files({dir.filePath("applications/mxzzuvariru-zip.desktop"),
                                 dir.filePath("config/mimeapps.list")});
         const QStringList kept{"home/mxzzuvariru.ini", "home/mxzzuvariru0.bdlist",
+                               "home/mxzzuvariru.progress", "home/mxzzuvariru.progress~",
                                "home/mxzzuvariru12.bdlist", "home/other.ini.a1B2c3",
                                "home/mxzzuvariru.txt.a1B2c3", "home/tmp/held.jpg",
                                "home/sauv/cd.bdlst", "home/sauv/cd/cover.jpg.a1B2c3",
@@ -52,6 +53,7 @@ private slots:
         const QStringList temporary{"home/mxzzuvariru.ini.a1B2c3",
                                     "home/mxzzuvariru0.bdlist.Zz9yX8",
                                     "home/mxzzuvariru12.bdlist.x7Tmp0",
+                                    "home/mxzzuvariru.progress.pR0g5s",
                                     "home/~tmp.html.Pq7rS2",
                                     "home/translate/English.ini.bN4mK1",
                                     "home/translate/Klingon.ini.0a9B8c",
