@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 #include "fixture_writers.h"
 #include "platform/ini_file.h"
+#include "platform/regular_file.h"
 #include "prefs/font_dialogue_form.h"
 #include "prefs/relier_police_form.h"
 #include "viewer/visualisation_form.h"
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace mxz;
 using fixtures::Entry;
@@ -228,6 +231,26 @@ private slots:
         p.w->quitter();
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("mxzzuvariru-progress 1\n"));
+    }
+
+    // A FIFO under the file's name neither blocks the start nor the exit,
+    // is told once, and stays as it is, as the settings file would.
+    void fifo_is_left_alone()
+    {
+        Programme p;
+        const QString fifo = p.dir.filePath("home/mxzzuvariru.progress");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QStringList told;
+        set_special_file_notice([&](const QString& f) { told << f; });
+        p.demarrer();
+        p.lire("Tome 1", 2);
+        p.choisir("Tome 2");
+        p.menu("Marquercommelu1")->trigger(); // no error box: the test would stop here
+        QCOMPARE(p.w->etat_album(p.rang("Tome 2")), EtatLecture::Lu);
+        p.w->quitter();
+        set_special_file_notice({});
+        QCOMPARE(told, QStringList{fifo});
+        QVERIFY(is_special_file(fifo));
     }
 };
 
