@@ -195,6 +195,43 @@ private slots:
         p.w->quitter();
     }
 
+    // Any album opened again opens where it was left, not only the last
+    // one read; a page the album no longer has opens it at its first page.
+    void albums_reopen_where_they_were_left()
+    {
+        Programme p;
+        p.demarrer();
+        p.lire("Tome 1", 5);
+        p.lire("Tome 2", 1);
+        p.choisir("Tome 1");
+        p.w->ouvrir_album_selectionne();
+        QTRY_VERIFY(!p.v().occupe);
+        QTRY_COMPARE(p.v().page_affichee, 6);
+        p.touche(Qt::Key_Escape);
+        const QString t3 = p.locator("Tome 3");
+        p.w->quitter();
+        p.w.reset();
+
+        // Tome 3 was left on page 11 of 20 pages; it has 3 now.
+        ProgressionLecture stale(HomeFolder(p.dir.filePath("home")).progress_file());
+        QVERIFY(stale.charger());
+        stale.noter(t3, 10, 20);
+        QVERIFY(stale.sauver());
+        p.demarrer();
+        p.choisir("Tome 3");
+        p.w->ouvrir_album_selectionne();
+        QTRY_VERIFY(!p.v().occupe);
+        QTRY_VERIFY(!p.v().extraction_en_cours());
+        QCOMPARE(p.v().page_affichee, 1);
+        p.touche(Qt::Key_Escape);
+        p.choisir("Tome 2");
+        p.w->ouvrir_album_selectionne();
+        QTRY_VERIFY(!p.v().occupe);
+        QTRY_COMPARE(p.v().page_affichee, 2);
+        p.touche(Qt::Key_Escape);
+        p.w->quitter();
+    }
+
     // The two colours are chosen in the font window with the others and
     // stored with them.
     void font_window_sets_the_colours()
