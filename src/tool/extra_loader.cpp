@@ -1,6 +1,6 @@
 // The program's side of its modules: finding and loading them, and the PDF
 // document and render box of the album code (the document is the PDF
-// module's).
+// module's).  The pictures module carries it too, for its own needs.
 #include "album/pdf_document.h"
 #include "album/pdf_pages.h"
 #include "tool/extra_module.h"
@@ -73,13 +73,8 @@ const PdfModule* pdf_module()
 
 const PicturesModule* pictures_module()
 {
-    static const auto* const m = [] {
-        const auto* p =
-            static_cast<const PicturesModule*>(load(kPicturesModuleFile, kPicturesModuleEntry));
-        if (p)
-            p->set_extra(extra_module);
-        return p;
-    }();
+    static const auto* const m =
+        static_cast<const PicturesModule*>(load(kPicturesModuleFile, kPicturesModuleEntry));
     return m;
 }
 

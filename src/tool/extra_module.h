@@ -4,7 +4,8 @@
 // archiver; it loads a module (beside the program in the build folder, in
 // the library folder's mxzzuvariru folder once installed) on the first need:
 //  - mxz-tool-pdf.so: Poppler; the PDF albums;
-//  - mxz-tool-pictures.so: Qt Gui, JPEG and WebP; the cover picture;
+//  - mxz-tool-pictures.so: Qt Gui, JPEG and WebP; the cover picture and the
+//    commands that write pictures of covers (thumbnail);
 //  - mxz-tool-extra.so: the whole core (Poppler, every picture library, the
 //    desktop and listing code); the other commands, and the AVIF, JPEG XL
 //    and HEIF readers for the pictures module.
@@ -49,8 +50,9 @@ struct PdfModule
 struct PicturesModule
 {
     int version;
-    // Where the module gets the readers it does not carry.
-    void (*set_extra)(const ExtraModule* (*extra)());
+    // As ExtraModule::run and usage_lines, for the commands it carries.
+    bool (*run)(const QString& name, const QStringList& args, int& status);
+    QStringList (*usage_lines)();
     // Decodes the picture `file` and writes it to `out` as a PNG, resized to
     // `box` when `resize` (Lanczos unless `fast`).  Says what failed on
     // standard error; returns the exit status.

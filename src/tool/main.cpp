@@ -1,7 +1,7 @@
 // mxz-tool COMMAND [ARGS]: the commands that read albums of the common kinds
 // are in the program itself, which needs only Qt Core and the archive
-// libraries; the others, and albums that need the PDF or picture libraries,
-// go through the extra module, loaded on the first need (extra_module.h).
+// libraries; the others are in its modules, loaded on the first need
+// (extra_module.h): the pictures module's, then the extra module's.
 #include "tool/extra_module.h"
 #include "tool/tool_command.h"
 
@@ -22,10 +22,15 @@ int main(int argc, char** argv)
         const QString name = args.takeFirst();
         if (run_command(name, args, status))
             return status;
+        if (const PicturesModule* pictures = pictures_module();
+            pictures && pictures->run(name, args, status))
+            return status;
         if (const ExtraModule* extra = extra_module(); extra && extra->run(name, args, status))
             return status;
     }
     QStringList lines = usage_lines();
+    if (const PicturesModule* pictures = pictures_module())
+        lines += pictures->usage_lines();
     if (const ExtraModule* extra = extra_module())
         lines += extra->usage_lines();
     lines.sort();

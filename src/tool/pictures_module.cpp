@@ -1,5 +1,5 @@
-// The pictures module's entry: the cover picture for mxz-tool, with Qt Gui,
-// JPEG and WebP.  The AVIF, JPEG XL and HEIF readers, whose libraries cost
+// The pictures module's entry: the cover picture and the commands that write
+// pictures of covers, for mxz-tool, with Qt Gui, JPEG and WebP.  The AVIF, JPEG XL and HEIF readers, whose libraries cost
 // more to load than all the rest, are the extra module's: the album code's
 // calls to them go there, loaded only when such a picture comes
 // (extra_module.h).
@@ -18,18 +18,6 @@
 namespace {
 
 using namespace mxz;
-
-const tool::ExtraModule* (*g_extra)() = nullptr;
-
-const tool::ExtraModule* extra()
-{
-    return g_extra ? g_extra() : nullptr;
-}
-
-void set_extra(const tool::ExtraModule* (*f)())
-{
-    g_extra = f;
-}
 
 int write_cover(const QString& file, const QString& out, bool resize, QSize box, bool fast)
 {
@@ -59,37 +47,37 @@ namespace mxz {
 // that cannot be loaded) is not decoded.
 QImage read_avif(QByteArrayView data)
 {
-    const tool::ExtraModule* m = extra();
+    const tool::ExtraModule* m = tool::extra_module();
     return m ? m->read_avif(data) : QImage();
 }
 
 bool avif_dimensions(QByteArrayView data, int& width, int& height)
 {
-    const tool::ExtraModule* m = extra();
+    const tool::ExtraModule* m = tool::extra_module();
     return m && m->avif_dimensions(data, width, height);
 }
 
 QImage read_jxl(QByteArrayView data, int box_w, int box_h)
 {
-    const tool::ExtraModule* m = extra();
+    const tool::ExtraModule* m = tool::extra_module();
     return m ? m->read_jxl(data, box_w, box_h) : QImage();
 }
 
 bool jxl_dimensions(QByteArrayView data, int& width, int& height)
 {
-    const tool::ExtraModule* m = extra();
+    const tool::ExtraModule* m = tool::extra_module();
     return m && m->jxl_dimensions(data, width, height);
 }
 
 QImage read_heif(QByteArrayView data)
 {
-    const tool::ExtraModule* m = extra();
+    const tool::ExtraModule* m = tool::extra_module();
     return m ? m->read_heif(data) : QImage();
 }
 
 bool heif_dimensions(QByteArrayView data, int& width, int& height)
 {
-    const tool::ExtraModule* m = extra();
+    const tool::ExtraModule* m = tool::extra_module();
     return m && m->heif_dimensions(data, width, height);
 }
 
@@ -98,6 +86,7 @@ bool heif_dimensions(QByteArrayView data, int& width, int& height)
 extern "C" __attribute__((visibility("default"))) const mxz::tool::PicturesModule*
 mxz_tool_pictures_module()
 {
-    static const mxz::tool::PicturesModule m{mxz::tool::kModuleVersion, set_extra, write_cover};
+    static const mxz::tool::PicturesModule m{mxz::tool::kModuleVersion, mxz::tool::run_command,
+                                             mxz::tool::usage_lines, write_cover};
     return &m;
 }

@@ -118,17 +118,30 @@ private slots:
             QVERIFY(QFile::exists(out.filePath("p01.jpg")) && QFile::exists(out.filePath("p02.jpg")));
     }
 
-    void cover_loads_the_pictures_module_only()
+    void covers_load_the_pictures_module_only_data()
     {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("cover") << QStringList{"cover", "ALBUM", "OUT", "20", "40"} << QSize(20, 40);
+        QTest::newRow("thumbnail") << QStringList{"thumbnail", "ALBUM", "OUT", "32"} << QSize(16, 32);
+    }
+    void covers_load_the_pictures_module_only()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QSize, size);
         const QString png = dir_.filePath("cover.png");
-        const Run r = run_tool({"cover", album_, png, "20", "40"});
+        QFile::remove(png);
+        args.replaceInStrings(QStringLiteral("ALBUM"), album_);
+        args.replaceInStrings(QStringLiteral("OUT"), png);
+        const Run r = run_tool(args);
         QVERIFY2(r.status == 0, r.err.constData());
         QCOMPARE(among(r.loaded, kLargest), QStringList());
         QVERIFY(!among(r.loaded, {"mxz-tool-pictures.so"}).isEmpty());
         const QImage img(png);
-        QCOMPARE(img.size(), QSize(20, 40));
+        QCOMPARE(img.size(), size);
         // The first page in page order, red, not the first entry.
-        QVERIFY(qRed(img.pixel(10, 20)) > 150 && qBlue(img.pixel(10, 20)) < 100);
+        const QRgb c = img.pixel(size.width() / 2, size.height() / 2);
+        QVERIFY(qRed(c) > 150 && qBlue(c) < 100);
     }
 
     // What the pictures module leaves to the extra module still comes out,
