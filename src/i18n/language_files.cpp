@@ -115,6 +115,7 @@ const std::vector<SectionLangue>& sections_langue()
           "left",
           "right",
           "Loupe1",
+          "DroiteAGauche",
           "DoublePage"}},
         {"str_values", {}},
         {"Liste_bd",

@@ -51,6 +51,7 @@ constexpr Touche kAideFrancais[] = {
     {u"-- Ctrl + E", u"Toujours élargir"},
     {u"-- Ctrl + R", u"Rotation à 90°"},
     {u"-- Ctrl + D", u"Lancement Diaporama"},
+    {u"-- Ctrl + J", u"Lecture de droite à gauche (manga)"},
     {u"-- F12", u"Sortir du Viewer"},
 };
 constexpr Touche kAideAnglais[] = {
@@ -87,6 +88,7 @@ constexpr Touche kAideAnglais[] = {
     {u"-- Ctrl + R", u"Rotate 90°"},
     {u"-- Ctrl + D", u"Slide show"},
     {u"-- Ctrl + E", u"Fit Width"},
+    {u"-- Ctrl + J", u"Right-to-left reading (manga)"},
     {u"-- F12", u"Close the viewer"},
 };
 

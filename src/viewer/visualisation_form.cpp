@@ -261,6 +261,9 @@ void TVisualisation::construire_menu()
     nav->addSeparator();
     ajouter_action(nav, "Couverture1", QStringLiteral("Couverture"), {}, &V::premiere_page);
     ajouter_action(nav, "Dernirepage1", QStringLiteral("Dernière  page"), {}, &V::derniere_page);
+    nav->addSeparator();
+    ajouter_action(nav, "DroiteAGauche", QStringLiteral("Lecture de droite à gauche"),
+                   QKeySequence(Qt::CTRL | Qt::Key_J), &V::sens_basculer, true);
     QMenu* def = sous_menu(Menu, "Defilements", QStringLiteral("Défilements"));
     ajouter_action(def, "Dfilementbaspagesuivante1", QStringLiteral("Défilement bas + page suivante"),
                    {}, &V::espace);
@@ -528,6 +531,10 @@ void TVisualisation::FormActivate()
             if (hote.page_retenue && !locator.isEmpty())
                 page_depart_ = std::max(0, hote.page_retenue(locator));
         }
+        locator_ouvert_ = locator;
+        droite_a_gauche_ = hote.lecture_droite_a_gauche && !locator.isEmpty() &&
+                           hote.lecture_droite_a_gauche(locator);
+        action("DroiteAGauche")->setChecked(droite_a_gauche_);
         if (hote.acces && !locator.isEmpty() && page_depart_ <= 0)
             montrer_couverture_d_abord(locator);
         if (hote.acces && !locator.isEmpty()) {
@@ -1087,11 +1094,14 @@ void TVisualisation::preparer_page(Surface& s, int ecran)
         images << img;
     }
     if (reglages.double_page && ecran > 0) {
-        s.originale = images.value(0);
-        s.dessin = dessiner_double_page(images.value(0), images.value(1), taille_ecran(), reglages);
+        // Right to left, the earlier page is on the right.
+        const QImage gauche = images.value(droite_a_gauche_ ? 1 : 0);
+        const QImage droite = images.value(droite_a_gauche_ ? 0 : 1);
+        s.originale = gauche;
+        s.dessin = dessiner_double_page(gauche, droite, taille_ecran(), reglages);
         s.zoom = reglages.zoom;
         // The unaltered copy of a spread is the spread itself at scale 1.
-        seconde_page_[&s == surfaces_[0] ? 0 : 1] = images.value(1);
+        seconde_page_[&s == surfaces_[0] ? 0 : 1] = droite;
     } else {
         s.originale = images.value(0);
         dessiner_page(s.originale);
@@ -1860,6 +1870,29 @@ void TVisualisation::double_page_basculer()
     ranger_reglages();
 }
 
+void TVisualisation::sens_basculer()
+{
+    droite_a_gauche_ = !droite_a_gauche_;
+    action("DroiteAGauche")->setChecked(droite_a_gauche_);
+    if (hote.retenir_sens && !locator_ouvert_.isEmpty())
+        hote.retenir_sens(locator_ouvert_, droite_a_gauche_);
+    if (!reglages.double_page)
+        return;
+    // Spreads on both surfaces are laid out again.
+    const int garde = cible_;
+    for (int i = 0; i < 2; ++i) {
+        Surface& s = *surfaces_[i];
+        if (s.index <= 0 || s.index >= nb_pages || !ecran_pret(s.index))
+            continue;
+        cible_ = i;
+        preparer_page(s, s.index);
+        s.image->set_place(s.dessin.position);
+    }
+    cible_ = garde;
+    reappliquer_couleurs();
+    repaint();
+}
+
 void TVisualisation::rouge_moins() { ajuster_couleurs(-5, 0, 0); }
 void TVisualisation::rouge_plus() { ajuster_couleurs(5, 0, 0); }
 void TVisualisation::bleu_moins() { ajuster_couleurs(0, -5, 0); }
@@ -1898,8 +1931,12 @@ void TVisualisation::keyPressEvent(QKeyEvent* e)
         }
     }
     switch (e->key()) {
-    case Qt::Key_Right: page_suivante(); return;
-    case Qt::Key_Left: page_precedente(0); return;
+    case Qt::Key_Right:
+        droite_a_gauche_ ? page_precedente(0) : page_suivante();
+        return;
+    case Qt::Key_Left:
+        droite_a_gauche_ ? page_suivante() : page_precedente(0);
+        return;
     case Qt::Key_Down: molette_bas(); return;
     case Qt::Key_Up: molette_haut(); return;
     case Qt::Key_Space: espace(); return;
@@ -1921,6 +1958,7 @@ void TVisualisation::keyPressEvent(QKeyEvent* e)
         case Qt::Key_N: name = "Positionnormale1"; break;
         case Qt::Key_L: name = "Rotation901"; break;
         case Qt::Key_R: name = "Rotationdroite1"; break;
+        case Qt::Key_J: name = "DroiteAGauche"; break;
         default: break;
         }
         if (name) {
@@ -1962,7 +2000,8 @@ void TVisualisation::clic(QObject* zone)
         menu_ouvert = false;
         return;
     }
-    if (zone == left)
+    // Right to left, the side panels swap; elsewhere a click goes forward.
+    if (zone == (droite_a_gauche_ ? right : left))
         page_precedente(0);
     else
         page_suivante();

@@ -52,6 +52,10 @@ struct HoteVisionneuse
     std::function<void(int page)> noter_album_recent;
     // The page (0-based) an album was left at when last read, 0 if none.
     std::function<int(const QString& locator)> page_retenue;
+    // Whether an album reads right to left (its own choice remembered, else
+    // what its metadata says), and the reader's choice to remember.
+    std::function<bool(const QString& locator)> lecture_droite_a_gauche;
+    std::function<void(const QString& locator, bool droite_a_gauche)> retenir_sens;
     std::function<void()> sauver_albums_recents;
     std::function<void()> apres_fermeture;       // normal mode: the main window takes over again
     std::function<void()> minimiser;             // "Minimiser": the whole program leaves the screen
@@ -193,6 +197,11 @@ public:
     void parametres_par_defaut();
     void qualite_basculer();
     void double_page_basculer();
+    // Right-to-left reading of the open album: the arrows and the side
+    // panels swap their meaning, and a spread puts its earlier page on the
+    // right.  Space, the wheel and the page numbers keep going forward.
+    void sens_basculer();
+    bool droite_a_gauche() const { return droite_a_gauche_; }
     void zoom_defaut_menu();
     void page_precedente_menu();
     void rotation_normale();
@@ -301,6 +310,9 @@ private:
     int page_depart_ = 0;             // page the album opens at
     bool depart_au_plus_loin_ = false; // a page past the end opens the last one
     std::function<void(const QString&, const QString&)> avertir_avant_;
+
+    bool droite_a_gauche_ = false;
+    QString locator_ouvert_;
 
     Surface* surfaces_[2] = {};
     int cible_ = 0;

@@ -841,6 +841,75 @@ private slots:
         b.touche(Qt::Key_Escape);
     }
 
+    // Right to left: the arrows and the side panels swap, Space and a click
+    // on the page keep going forward; the album's direction comes from the
+    // host, and the reader's toggle is handed back to be remembered.
+    void right_to_left()
+    {
+        Banc b;
+        QStringList demandes;
+        QList<std::pair<QString, bool>> retenus;
+        b.v->hote.lecture_droite_a_gauche = [&](const QString& loc) {
+            demandes << loc;
+            return true;
+        };
+        b.v->hote.retenir_sens = [&](const QString& loc, bool rtl) { retenus.append({loc, rtl}); };
+        b.ouvrir(b.zip("m.cbz", pages(8)));
+        TVisualisation& v = *b.v;
+        QCOMPARE(demandes, QStringList{b.locator});
+        QVERIFY(v.droite_a_gauche());
+        QVERIFY(v.action("DroiteAGauche")->isChecked());
+        const struct
+        {
+            int key;
+            int page;
+        } pas[] = {{Qt::Key_Left, 2}, {Qt::Key_Left, 3},  {Qt::Key_Right, 2},
+                   {Qt::Key_Space, 3}, {Qt::Key_End, 8}, {Qt::Key_Right, 7}};
+        for (const auto& p : pas) {
+            b.touche(p.key);
+            QCOMPARE(v.page_affichee, p.page);
+        }
+        QTest::mouseClick(v.left, Qt::LeftButton, {}, QPoint(0, 10));
+        QTRY_VERIFY(!v.occupe);
+        QCOMPARE(v.page_affichee, 8);
+        QTest::mouseClick(v.right, Qt::LeftButton, {}, QPoint(0, 10));
+        QTRY_VERIFY(!v.occupe);
+        QCOMPARE(v.page_affichee, 7);
+        QTest::mouseClick(&v, Qt::LeftButton, {}, QPoint(400, 300));
+        QTRY_VERIFY(!v.occupe);
+        QCOMPARE(v.page_affichee, 8);
+        // Ctrl+J goes back to left to right, for this album.
+        b.touche(Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(!v.droite_a_gauche());
+        QCOMPARE(retenus, (QList<std::pair<QString, bool>>{{b.locator, false}}));
+        b.touche(Qt::Key_Left);
+        QCOMPARE(v.page_affichee, 7);
+        b.touche(Qt::Key_Escape);
+    }
+
+    // A spread read right to left has its earlier page on the right; the
+    // toggle lays the spread on screen out again.
+    void right_to_left_spreads()
+    {
+        Banc b;
+        b.settings.double_page = true;
+        b.v->hote.lecture_droite_a_gauche = [](const QString&) { return true; };
+        b.ouvrir(b.zip("d.cbz", pages(6, 300, 400)));
+        TVisualisation& v = *b.v;
+        b.touche(Qt::Key_Left);
+        QVERIFY(v.Vis_pag->texte() == u"2-3/6" || v.Vis_pag2->texte() == u"2-3/6");
+        QVERIFY(proche(v.dessin_affiche().pixelColor(200, 300), couleur_page(2)));
+        QVERIFY(proche(v.dessin_affiche().pixelColor(600, 300), couleur_page(1)));
+        b.touche(Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(proche(v.dessin_affiche().pixelColor(200, 300), couleur_page(1)));
+        QVERIFY(proche(v.dessin_affiche().pixelColor(600, 300), couleur_page(2)));
+        // The neighbour prepared beside it follows too.
+        b.touche(Qt::Key_Right);
+        QVERIFY(v.Vis_pag->texte() == u"4-5/6" || v.Vis_pag2->texte() == u"4-5/6");
+        QVERIFY(proche(v.dessin_affiche().pixelColor(200, 300), couleur_page(3)));
+        b.touche(Qt::Key_Escape);
+    }
+
     void double_page_spreads()
     {
         Banc b;
