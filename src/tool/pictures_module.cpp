@@ -11,6 +11,7 @@
 #include "album/imaging/image_decoder.h"
 #include "album/imaging/jxl_reader.h"
 #include "album/imaging/resampler.h"
+#include "tool/png_file.h"
 #include "tool/tool_command.h"
 
 #include <QImage>
@@ -35,8 +36,11 @@ int write_cover(const QString& file, const QString& out, bool resize, QSize box,
         tool::err(QStringLiteral("cannot decode %1\n").arg(file));
         return 1;
     }
-    // Light compression: the picture is for looking at, not for keeping.
-    return img.save(out, "PNG", 90) ? 0 : 1;
+    if (!tool::write_png(img.convertToFormat(QImage::Format_RGB32), out)) {
+        tool::err(QStringLiteral("cannot write %1\n").arg(out));
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
