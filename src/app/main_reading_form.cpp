@@ -124,6 +124,23 @@ void TMxz_Viewer::relier_visionneuse()
         noter_progression(page);
     };
     h.page_retenue = [this](const QString& locator) { return progression.page_retenue(locator); };
+    // The reader's choice for the album, else what its ComicInfo.xml says
+    // (read with its cover).
+    h.lecture_droite_a_gauche = [this](const QString& locator) {
+        switch (progression.sens(locator)) {
+        case SensLecture::DroiteAGauche:
+            return true;
+        case SensLecture::GaucheADroite:
+            return false;
+        case SensLecture::Album:
+            break;
+        }
+        return comic_infos.value(locator).valeur(QStringLiteral("Manga")).compare(
+                   u"YesAndRightToLeft", Qt::CaseInsensitive) == 0;
+    };
+    h.retenir_sens = [this](const QString& locator, bool droite_a_gauche) {
+        progression.retenir_sens(locator, droite_a_gauche);
+    };
     h.sauver_albums_recents = [this] { sauver_albums_recents(); };
     h.apres_fermeture = [this] {
         setWindowState(etat_avant_visionneuse_);

@@ -95,7 +95,7 @@ ProgressionLecture::Lecture ProgressionLecture::analyser(const QByteArray& bytes
         const char* champs[4];
         const char* q = p;
         int n = 0;
-        // page TAB pages TAB read TAB locator
+        // page TAB pages TAB state TAB locator
         for (; n < 3; ++n) {
             const void* tab = std::memchr(q, '\t', size_t(fin - q));
             if (!tab)
@@ -110,8 +110,8 @@ ProgressionLecture::Lecture ProgressionLecture::analyser(const QByteArray& bytes
         }
         const int page = lire_nombre(champs[0], champs[1] - 1);
         const int pages = lire_nombre(champs[1], champs[2] - 1);
-        const QByteArrayView lu(champs[2], champs[3] - 1 - champs[2]);
-        if (page < 0 || pages < 0 || (pages > 0 && page >= pages) || (lu != "0" && lu != "1") ||
+        const int etat = lire_nombre(champs[2], champs[3] - 1);
+        if (page < 0 || pages < 0 || (pages > 0 && page >= pages) || etat < 0 || etat > 5 ||
             champs[3] == fin) {
             sain = false;
             continue;
@@ -128,7 +128,9 @@ ProgressionLecture::Lecture ProgressionLecture::analyser(const QByteArray& bytes
             sain = false;
             continue;
         }
-        entrees_.insert(locator, Entree{PageRetenue{page, pages, lu == "1"}, ordre--});
+        entrees_.insert(locator, Entree{PageRetenue{page, pages, (etat & 1) != 0,
+                                                    SensLecture(etat / 2)},
+                                        ordre--});
     }
     if (p < end)
         sain = false; // more albums than are kept
@@ -154,8 +156,9 @@ QByteArray ProgressionLecture::ecrire() const
     out += '\n';
     for (const QString& locator : locators()) {
         const PageRetenue& r = entrees_.constFind(locator).value().p;
+        const int etat = (r.lu ? 1 : 0) + 2 * int(r.sens);
         QByteArray ligne = QByteArray::number(r.page) + '\t' + QByteArray::number(r.pages) + '\t' +
-                           (r.lu ? '1' : '0') + '\t' + encoder_nom(locator).toUtf8() + '\n';
+                           QByteArray::number(etat) + '\t' + encoder_nom(locator).toUtf8() + '\n';
         // What is written must read back: the oldest albums give way.
         if (out.size() + ligne.size() >= kMaxOctets)
             break;
@@ -187,7 +190,8 @@ void ProgressionLecture::noter(const QString& locator, int page, int pages, bool
         page = std::min(page, pages - 1);
     else
         page = std::min(page, kMaxPages);
-    inserer(locator, PageRetenue{page, pages, fin || (pages > 0 && page == pages - 1)});
+    inserer(locator, PageRetenue{page, pages, fin || (pages > 0 && page == pages - 1),
+                                 sens(locator)});
 }
 
 void ProgressionLecture::marquer(const QString& locator, bool lu)
@@ -195,13 +199,31 @@ void ProgressionLecture::marquer(const QString& locator, bool lu)
     if (locator.isEmpty())
         return;
     if (!lu) {
+        const SensLecture garde = sens(locator);
         if (entrees_.remove(locator))
             modifie_ = true;
+        if (garde != SensLecture::Album)
+            inserer(locator, PageRetenue{0, 0, false, garde});
         return;
     }
     PageRetenue r = entree(locator).value_or(PageRetenue{});
     r.lu = true;
     inserer(locator, r);
+}
+
+void ProgressionLecture::retenir_sens(const QString& locator, bool droite_a_gauche)
+{
+    if (locator.isEmpty())
+        return;
+    PageRetenue r = entree(locator).value_or(PageRetenue{});
+    r.sens = droite_a_gauche ? SensLecture::DroiteAGauche : SensLecture::GaucheADroite;
+    inserer(locator, r);
+}
+
+SensLecture ProgressionLecture::sens(const QString& locator) const
+{
+    const auto it = entrees_.constFind(locator);
+    return it == entrees_.cend() ? SensLecture::Album : it.value().p.sens;
 }
 
 std::optional<PageRetenue> ProgressionLecture::entree(const QString& locator) const

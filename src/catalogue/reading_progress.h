@@ -18,6 +18,9 @@ namespace mxz {
 //
 // The file is read once at start and written back whole, atomically, at exit
 // and when the user marks an album.  It keeps the kMax most recent albums.
+// The third field of a line holds the read mark plus twice the direction
+// chosen (0 none, 1 right to left, 2 left to right): 0 to 5.
+//
 // A file that is not a regular one (a FIFO, a device) is neither read nor
 // replaced, as for the settings file; a file too large, binary or from
 // another program is ignored, and lines that do not read are dropped: the
@@ -29,11 +32,20 @@ enum class EtatLecture
     Lu       // left on its last page, or marked read
 };
 
+// The reading direction the reader chose for an album.
+enum class SensLecture
+{
+    Album,         // none: the album's own (its metadata), else left to right
+    DroiteAGauche,
+    GaucheADroite
+};
+
 struct PageRetenue
 {
     int page = 0;   // page shown when the viewer closed, from 0
     int pages = 0;  // page count of the album then, 0 when unknown
     bool lu = false;
+    SensLecture sens = SensLecture::Album;
 };
 
 class ProgressionLecture
@@ -68,8 +80,12 @@ public:
     // mode the page given is the left one).  The album becomes the most
     // recent one; the oldest beyond kMax are forgotten.
     void noter(const QString& locator, int page, int pages, bool fin = false);
-    // Marks an album read (it keeps its page) or unread (it is forgotten).
+    // Marks an album read (it keeps its page) or unread (it is forgotten,
+    // but for the direction chosen for it).
     void marquer(const QString& locator, bool lu);
+    // The direction chosen for an album, kept with its page.
+    void retenir_sens(const QString& locator, bool droite_a_gauche);
+    SensLecture sens(const QString& locator) const;
 
     std::optional<PageRetenue> entree(const QString& locator) const;
     // The page the album was left at, 0 when it is not known.

@@ -232,6 +232,50 @@ private slots:
         p.w->quitter();
     }
 
+    // An album whose ComicInfo.xml says right to left opens so; the reader's
+    // Ctrl+J is kept for that album across a restart.
+    void reading_direction_per_album()
+    {
+        Programme p;
+        QDir().mkpath(p.dir.filePath("lib/Zeta"));
+        QList<fixtures::Entry> e = pages(4);
+        e << fixtures::Entry{QStringLiteral("ComicInfo.xml"),
+                             "<?xml version=\"1.0\"?>\n<ComicInfo><Series>Zeta</Series>"
+                             "<Manga>YesAndRightToLeft</Manga></ComicInfo>\n"};
+        fixtures::write_zip(p.dir.filePath("lib/Zeta/Vol 1.cbz"), e, fixtures::ZipMethod::Store);
+        const auto ouvrir = [&p] {
+            p.w->selectionner(p.w->ListSeries, 1);
+            QTRY_COMPARE(p.w->catalogue().albums().count(), 1);
+            p.choisir(QStringLiteral("Vol 1"));
+            p.w->ouvrir_album_selectionne();
+            QTRY_VERIFY(p.v().isVisible());
+            QTRY_VERIFY(!p.v().occupe);
+        };
+        p.demarrer();
+        ouvrir();
+        QVERIFY(p.v().droite_a_gauche());
+        p.touche(Qt::Key_Left);
+        QCOMPARE(p.v().page_affichee, 2);
+        QTest::keyClick(&p.v(), Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(!p.v().droite_a_gauche());
+        p.touche(Qt::Key_Escape);
+        // Albums without metadata read left to right.
+        p.w->selectionner(p.w->ListSeries, 0);
+        QTRY_COMPARE(p.w->catalogue().albums().count(), 3);
+        p.choisir(QStringLiteral("Tome 2"));
+        p.w->ouvrir_album_selectionne();
+        QTRY_VERIFY(!p.v().occupe);
+        QVERIFY(!p.v().droite_a_gauche());
+        p.touche(Qt::Key_Escape);
+        p.w->quitter();
+        p.w.reset();
+        p.demarrer();
+        ouvrir();
+        QVERIFY(!p.v().droite_a_gauche());
+        p.touche(Qt::Key_Escape);
+        p.w->quitter();
+    }
+
     // The two colours are chosen in the font window with the others and
     // stored with them.
     void font_window_sets_the_colours()

@@ -94,6 +94,39 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // The direction chosen for an album stays with it: through a new page, a
+    // mark unread (which forgets the page only) and a save; lines of the
+    // form without a direction read as "the album's own".
+    void direction_kept_with_the_page()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.progress");
+        const QString a = QStringLiteral("/bd/manga.cbz"), b = QStringLiteral("/bd/b.cbz");
+        write_bytes(path, kHeader + "4\t10\t1\t/bd/old.cbz\n");
+        {
+            ProgressionLecture p(path);
+            QVERIFY(p.charger());
+            QCOMPARE(p.sens(QStringLiteral("/bd/old.cbz")), SensLecture::Album);
+            QCOMPARE(p.etat(QStringLiteral("/bd/old.cbz")), EtatLecture::Lu);
+            p.retenir_sens(a, true);
+            QCOMPARE(p.etat(a), EtatLecture::NonLu);
+            p.noter(a, 5, 10);
+            p.retenir_sens(b, false);
+            p.noter(b, 9, 10);
+            p.marquer(a, false);
+            QVERIFY(p.sauver());
+        }
+        ProgressionLecture p(path);
+        QVERIFY(p.charger());
+        QVERIFY(!p.modifie());
+        QCOMPARE(p.sens(a), SensLecture::DroiteAGauche);
+        QCOMPARE(p.etat(a), EtatLecture::NonLu);
+        QCOMPARE(p.page_retenue(a), 0);
+        QCOMPARE(p.sens(b), SensLecture::GaucheADroite);
+        QCOMPARE(p.etat(b), EtatLecture::Lu);
+        QCOMPARE(p.sens(QStringLiteral("/bd/never.cbz")), SensLecture::Album);
+    }
+
     // The 10 000 most recent are kept, also across a save, and an album
     // noted again becomes the most recent rather than a second entry.
     void bounded_to_the_most_recent()
@@ -135,7 +168,7 @@ private slots:
             << QStringList{"/bd/a.cbz"};
         QTest::newRow("damaged lines")
             << kHeader + "x\t10\t0\t/bd/b.cbz\n" + "12\t10\t0\t/bd/past-end.cbz\n" +
-                   "1\t10\t2\t/bd/bad-flag.cbz\n" + "1\t10\t0\t\n" + "-1\t10\t0\t/bd/neg.cbz\n" +
+                   "1\t10\t6\t/bd/bad-flag.cbz\n" + "1\t10\t0\t\n" + "-1\t10\t0\t/bd/neg.cbz\n" +
                    "99999999999\t0\t0\t/bd/huge.cbz\n" + "no tabs at all\n\n" + good +
                    "3\t5\t1\t/bd/c.cbz\r\n" + "2\t8\t0\t/bd/half-written"
             << QStringList{"/bd/a.cbz", "/bd/c.cbz", "/bd/half-written"};
