@@ -157,6 +157,13 @@ void TMxz_Viewer::relier_visionneuse()
         // A settings file that is no regular file was refused, and said so.
         return ini.save() || is_special_file(home_.settings_file());
     };
+    // Started with a file, the album's page is kept with the others'; the
+    // history and the other settings are left as they were.
+    h.noter_lecture = [this](int page) {
+        noter_progression(page);
+        if (!progression.sauver() && !is_special_file(progression.path()))
+            QMessageBox::critical(this, messages.str_erreur, messages.str_dsk_full);
+    };
     h.terminer = [this] {
         fermeture_en_cours = true;
         effacer_dir(rep_travail);

@@ -525,12 +525,13 @@ void TVisualisation::FormActivate()
             page_depart_ = hote.dernier->page;
             // A stored page past the album's end (the album changed since)
             // opens its last page rather than nothing.
-            depart_au_plus_loin_ = true;
+            depart_au_plus_loin_ = page_depart_ > 0;
         } else if (hote.album_selectionne) {
             locator = hote.album_selectionne();
-            if (hote.page_retenue && !locator.isEmpty())
-                page_depart_ = std::max(0, hote.page_retenue(locator));
         }
+        // Else where the album was left when last read.
+        if (page_depart_ <= 0 && hote.page_retenue && !locator.isEmpty())
+            page_depart_ = std::max(0, hote.page_retenue(locator));
         locator_ouvert_ = locator;
         droite_a_gauche_ = hote.lecture_droite_a_gauche && !locator.isEmpty() &&
                            hote.lecture_droite_a_gauche(locator);
@@ -2081,6 +2082,10 @@ void TVisualisation::fermer_visionneuse()
         if (hote.apres_fermeture)
             hote.apres_fermeture();
         return;
+    }
+    if (hote.noter_lecture) {
+        const QList<int> p = pages_ecran(page_affichee - 1);
+        hote.noter_lecture(p.isEmpty() ? std::max(0, page_affichee - 1) : p[0]);
     }
     if (hote.decocher_reprise)
         hote.decocher_reprise();

@@ -64,6 +64,7 @@ struct HoteVisionneuse
     std::function<void()> decocher_reprise;
     std::function<bool()> ecrire_reglages;       // started with a file: the [viewer] keys
     std::function<void()> terminer;              // started with a file: ends the program
+    std::function<void(int page)> noter_lecture; // started with a file: the page left at
     // Shows a message (text, caption); unset: a message box.
     std::function<void(const QString&, const QString&)> avertir;
 };

@@ -3,8 +3,10 @@
 #include "album/album_access.h"
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "catalogue/reading_progress.h"
 #include "fixture_writers.h"
 #include "platform/ini_file.h"
+#include "platform/name_codec.h"
 #include "viewer/surface_form.h"
 #include "viewer/visualisation_form.h"
 
@@ -137,6 +139,39 @@ private slots:
         QVERIFY(ini.value(u"screen", u"width") == std::nullopt);
         w.quitter(); // the run has ended: nothing more is written
         QVERIFY(IniFile(h.ini()).value(u"screen", u"width") == std::nullopt);
+    }
+
+    // A direct launch keeps the page the album was left at with the other
+    // albums' (the history stays as it was), and the next launch of the
+    // album opens there.
+    void the_page_is_kept_for_the_next_launch()
+    {
+        Home h;
+        {
+            TMxz_Viewer w(HomeFolder(h.home()), h.album());
+            w.show_at_start();
+            TVisualisation& v = *w.visualisation;
+            QTRY_VERIFY(v.isVisible());
+            for (int i = 0; i < 4; ++i) {
+                QTRY_VERIFY(!v.occupe && !v.extraction_en_cours());
+                QTest::keyClick(&v, Qt::Key_Right);
+            }
+            QTRY_VERIFY(!v.occupe);
+            QCOMPARE(v.page_affichee, 5);
+            QTest::keyClick(&v, Qt::Key_Escape);
+            QVERIFY(w.fermeture_en_cours);
+        }
+        ProgressionLecture p(HomeFolder(h.home()).progress_file());
+        QVERIFY(p.charger());
+        QCOMPARE(p.page_retenue(encoder_nom(h.album())), 4);
+        QVERIFY(IniFile(h.ini()).value(u"lastBD", u"dir") == std::nullopt);
+        TMxz_Viewer w(HomeFolder(h.home()), h.album());
+        w.show_at_start();
+        TVisualisation& v = *w.visualisation;
+        QTRY_VERIFY(v.isVisible());
+        QTRY_VERIFY(!v.occupe);
+        QCOMPARE(v.page_affichee, 5);
+        QTest::keyClick(&v, Qt::Key_Escape);
     }
 
     // The album last read (history entry 0) resumes at its page.
