@@ -39,6 +39,16 @@ int main(int argc, char** argv)
         QFile::copy(source + QLatin1String(f), tr + QLatin1String(f));
 
     Programme p(dir.path());
+    // --shown: the main window on screen (an X server), each switch timed
+    // until the window has laid itself out again and painted.
+    const bool montre = argc > 2 && QByteArray(argv[2]) == "--shown";
+    if (montre) {
+        p.w.show();
+        QElapsedTimer attente;
+        attente.start();
+        while (!p.w.isVisible() || attente.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     p.langues.init_langues();
     std::vector<double> switches, english, full;
     QElapsedTimer t;
@@ -46,6 +56,13 @@ int main(int argc, char** argv)
         p.w.langue_courante = i % 2 ? QStringLiteral("English") : QStringLiteral("Français");
         t.start();
         p.langues.init_langues();
+        if (montre) {
+            // Layout requests, then the paint and its flush to the server.
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+            p.w.repaint();
+            QApplication::processEvents();
+        }
         const double ms = double(t.nsecsElapsed()) / 1e6;
         switches.push_back(ms);
         if (i % 2)
@@ -56,9 +73,9 @@ int main(int argc, char** argv)
         p.langues.appliquer_langue(fresh);
         full.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("language switch (list, apply, write back, menu), %d runs: median %.2f ms, "
+    std::printf("language switch (list, apply, write back, menu%s), %d runs: median %.2f ms, "
                 "to English %.2f ms, max %.2f ms\n",
-                runs, median(switches), median(english),
+                montre ? ", painted" : "", runs, median(switches), median(english),
                 *std::max_element(switches.begin(), switches.end()));
     std::printf("apply + full write of a new file (flushed):          median %.2f ms\n",
                 median(full));
