@@ -52,6 +52,7 @@ constexpr Touche kAideFrancais[] = {
     {u"-- Ctrl + R", u"Rotation à 90°"},
     {u"-- Ctrl + D", u"Lancement Diaporama"},
     {u"-- Ctrl + J", u"Lecture de droite à gauche (manga)"},
+    {u"-- Ctrl + B", u"Double page"},
     {u"-- F12", u"Sortir du Viewer"},
 };
 constexpr Touche kAideAnglais[] = {
@@ -89,6 +90,7 @@ constexpr Touche kAideAnglais[] = {
     {u"-- Ctrl + D", u"Slide show"},
     {u"-- Ctrl + E", u"Fit Width"},
     {u"-- Ctrl + J", u"Right-to-left reading (manga)"},
+    {u"-- Ctrl + B", u"Two pages"},
     {u"-- F12", u"Close the viewer"},
 };
 

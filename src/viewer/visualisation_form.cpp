@@ -284,9 +284,8 @@ void TVisualisation::construire_menu()
                    QKeySequence(Qt::CTRL | Qt::Key_L), &V::rotation_gauche, true);
     ajouter_action(opt, "Rotationdroite1", QStringLiteral("Rotation à droite"),
                    QKeySequence(Qt::CTRL | Qt::Key_R), &V::rotation_droite, true);
-    QAction* dp = ajouter_action(opt, "DoublePage", QStringLiteral("Double Page"), {},
-                                 &V::double_page_basculer, true);
-    dp->setVisible(false);
+    ajouter_action(opt, "DoublePage", QStringLiteral("Double Page"),
+                   QKeySequence(Qt::CTRL | Qt::Key_B), &V::double_page_basculer, true);
     QMenu* coul = sous_menu(Menu, "Couleurs1", QStringLiteral("Couleurs / Lumière"));
     ajouter_action(coul, "Dfaut1", QStringLiteral("(0) Paramètres par défaut"), {},
                    &V::parametres_par_defaut);
@@ -1866,9 +1865,23 @@ void TVisualisation::qualite_basculer()
 
 void TVisualisation::double_page_basculer()
 {
+    // The first page on screen stays on screen, alone or with its neighbour.
+    const QList<int> montrees = pages_ecran(page_affichee - 1);
+    const int page = montrees.isEmpty() ? 0 : montrees.first();
     reglages.double_page = !reglages.double_page;
     action("DoublePage")->setChecked(reglages.double_page);
     ranger_reglages();
+    if (liste_pages.isEmpty())
+        return;
+    nb_pages = reglages.double_page ? ecran_de_page(nombre_pages_reelles() - 1) + 1
+                                    : nombre_pages_reelles();
+    intention_ = -1;
+    if (premier_ecran_attendu_ || !isVisible())
+        return;
+    // Both surfaces hold screens of the other mode: they are prepared again.
+    for (Surface* s : surfaces_)
+        s->index = -1;
+    montrer_ecran(ecran_de_page(page));
 }
 
 void TVisualisation::sens_basculer()
@@ -1960,6 +1973,7 @@ void TVisualisation::keyPressEvent(QKeyEvent* e)
         case Qt::Key_L: name = "Rotation901"; break;
         case Qt::Key_R: name = "Rotationdroite1"; break;
         case Qt::Key_J: name = "DroiteAGauche"; break;
+        case Qt::Key_B: name = "DoublePage"; break;
         default: break;
         }
         if (name) {

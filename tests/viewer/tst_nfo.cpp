@@ -150,7 +150,7 @@ private slots:
         QFETCH(QString, langue);
         QFETCH(bool, francais);
         const QList<LigneAide> t = table_aide(langue);
-        QCOMPARE(t.size(), 35);
+        QCOMPARE(t.size(), 36);
         if (francais) {
             QCOMPARE(t[0].action, QStringLiteral("Minimiser"));
             QCOMPARE(t[2].action, QString::fromUtf8("Défilement + page précédenteé"));
@@ -158,7 +158,8 @@ private slots:
             QCOMPARE(t[18].touche, QStringLiteral("-- PAVE NUMERIQUE 0"));
             QCOMPARE(t[30].touche, QStringLiteral("-- Ctrl + E"));
             QCOMPARE(t[33].touche, QStringLiteral("-- Ctrl + J"));
-            QCOMPARE(t[34].action, QStringLiteral("Sortir du Viewer"));
+            QCOMPARE(t[34].touche, QStringLiteral("-- Ctrl + B"));
+            QCOMPARE(t[35].action, QStringLiteral("Sortir du Viewer"));
         } else {
             QCOMPARE(t[0].action, QStringLiteral("Minimise"));
             QCOMPARE(t[11].action,
@@ -166,7 +167,7 @@ private slots:
             QCOMPARE(t[28].action, QStringLiteral("Zoom + 10 %"));
             QCOMPARE(t[30].touche, QStringLiteral("-- Ctrl + R"));
             QCOMPARE(t[33].touche, QStringLiteral("-- Ctrl + J"));
-            QCOMPARE(t[34].touche, QStringLiteral("-- F12"));
+            QCOMPARE(t[35].touche, QStringLiteral("-- F12"));
         }
     }
 
@@ -384,7 +385,7 @@ private slots:
 
         // Every row of the table, shown sorted by key.
         const QStringList touches = colonne(w.Liste, 0);
-        QCOMPARE(touches.size(), 35);
+        QCOMPARE(touches.size(), 36);
         const QCollator c = list_collator(QLocale::system());
         for (int i = 1; i < touches.size(); ++i)
             QVERIFY2(c.compare(touches[i - 1], touches[i]) <= 0, qPrintable(touches[i]));

@@ -910,6 +910,35 @@ private slots:
         b.touche(Qt::Key_Escape);
     }
 
+    // Ctrl+B turns the double page on and off at once: the page on screen
+    // stays, alone or with its neighbour, and the setting is stored.
+    void double_page_at_once()
+    {
+        Banc b;
+        b.ouvrir(b.zip("d.cbz", pages(6, 300, 400)));
+        TVisualisation& v = *b.v;
+        QVERIFY(v.action("DoublePage")->isVisible());
+        b.touche(Qt::Key_Right);
+        b.touche(Qt::Key_Right);
+        QCOMPARE(v.page_affichee, 3);
+        b.touche(Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(b.settings.double_page);
+        QCOMPARE(v.nb_pages, 4);
+        QVERIFY(v.Vis_pag->texte() == u"2-3/6" || v.Vis_pag2->texte() == u"2-3/6");
+        QVERIFY(proche(v.dessin_affiche().pixelColor(600, 300), couleur_page(2)));
+        b.touche(Qt::Key_Right);
+        QVERIFY(v.Vis_pag->texte() == u"4-5/6" || v.Vis_pag2->texte() == u"4-5/6");
+        b.touche(Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!b.settings.double_page);
+        QCOMPARE(v.nb_pages, 6);
+        QCOMPARE(v.page_affichee, 4);
+        QVERIFY(proche(b.centre(), couleur_page(3)));
+        b.touche(Qt::Key_Right);
+        QCOMPARE(v.page_affichee, 5);
+        b.touche(Qt::Key_Escape);
+        QCOMPARE(b.notes.last(), 4);
+    }
+
     void double_page_spreads()
     {
         Banc b;
