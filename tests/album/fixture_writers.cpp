@@ -30,6 +30,15 @@ QStringList tree(const QString& root)
     return out;
 }
 
+QList<Entry> coloured_pages(int n, int width, int height, int hue_step)
+{
+    QList<Entry> res;
+    for (int i = 0; i < n; ++i)
+        res << Entry{QStringLiteral("p%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')),
+                     jpeg(width, height, QColor::fromHsv((i * hue_step) % 360, 255, 230))};
+    return res;
+}
+
 QByteArray jpeg(int width, int height, QColor colour)
 {
     QImage img(width, height, QImage::Format_RGB32);

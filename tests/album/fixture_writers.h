@@ -25,6 +25,10 @@ QStringList tree(const QString& root);
 // A small JPEG of one colour.
 QByteArray jpeg(int width, int height, QColor colour);
 
+// An album's pages p01.jpg, p02.jpg, ...: JPEGs of width x height, page i
+// of hue i x hue_step.
+QList<Entry> coloured_pages(int n, int width, int height, int hue_step);
+
 // A lossy WebP of one colour (libwebp's encoder).
 QByteArray webp(int width, int height, QColor colour);
 

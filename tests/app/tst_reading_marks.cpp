@@ -28,13 +28,9 @@ using fixtures::Entry;
 
 namespace {
 
-QList<Entry> pages(int n)
+QList<fixtures::Entry> pages(int n)
 {
-    QList<Entry> res;
-    for (int i = 0; i < n; ++i)
-        res << Entry{QStringLiteral("p%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')),
-                     fixtures::jpeg(40, 60, QColor::fromHsv(i * 30, 255, 230))};
-    return res;
+    return fixtures::coloured_pages(n, 40, 60, 30);
 }
 
 struct Programme

@@ -35,11 +35,7 @@ void write_bytes(const QString& path, const QByteArray& b)
 
 QList<fixtures::Entry> pages(int n)
 {
-    QList<fixtures::Entry> res;
-    for (int i = 0; i < n; ++i)
-        res << fixtures::Entry{QStringLiteral("p%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')),
-                               fixtures::jpeg(30, 40, QColor::fromHsv(i * 15, 255, 230))};
-    return res;
+    return fixtures::coloured_pages(n, 30, 40, 15);
 }
 
 struct Programme

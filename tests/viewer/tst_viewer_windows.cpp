@@ -247,13 +247,9 @@ void touche(const char* k)
         {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(k)});
 }
 
-QList<Entry> pages(int n)
+QList<fixtures::Entry> pages(int n)
 {
-    QList<Entry> res;
-    for (int i = 0; i < n; ++i)
-        res << Entry{QStringLiteral("p%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')),
-                     fixtures::jpeg(300, 400, QColor::fromHsv(i * 30, 255, 230))};
-    return res;
+    return fixtures::coloured_pages(n, 300, 400, 30);
 }
 
 // Runs `verifier` on the first modal window that `attendue` accepts, from
