@@ -456,6 +456,8 @@ void TVisualisation::FormActivate()
         if (size() != ecran)
             resize(ecran);
         premier_affichage = true;
+        ouverture_ = true;
+        entrees_differees_.clear();
         occupe = true;
         saut_demande = false;
         fermeture_visu = false;
@@ -694,6 +696,8 @@ void TVisualisation::extraction_finie(quint64 no, const AlbumOuvert& ouvert)
     }
     if (fermeture_visu)
         return;
+    if (!occupe && !premier_ecran_attendu_)
+        ouverture_ = false;
     album_visu = ouvert.album_visu;
     mode_extraction = ouvert.mode;
     fichier_nfo = ouvert.fichier_nfo;
@@ -1260,6 +1264,20 @@ void TVisualisation::timer_chang_pageTimer()
     }
     timer_chang_page->stop();
     occupe = false;
+    if (!extraction_en_cours_ && !premier_ecran_attendu_)
+        ouverture_ = false;
+    // Input kept during the opening, in the order it came.
+    while (!occupe && !entrees_differees_.isEmpty())
+        entrees_differees_.takeFirst()();
+}
+
+bool TVisualisation::garder(std::function<void()> entree)
+{
+    if (!occupe || !(ouverture_ || extraction_en_cours_))
+        return false;
+    if (entrees_differees_.size() < 64)
+        entrees_differees_.append(std::move(entree));
+    return true;
 }
 
 void TVisualisation::timer_pagTimer()
@@ -1300,6 +1318,8 @@ void TVisualisation::garder_focus()
 
 void TVisualisation::page_suivante()
 {
+    if (garder([this] { page_suivante(); }))
+        return;
     if (differer()) {
         avancer_intention(1);
         return;
@@ -1310,6 +1330,8 @@ void TVisualisation::page_suivante()
 
 void TVisualisation::page_precedente(int mode_defilement)
 {
+    if (garder([this, mode_defilement] { page_precedente(mode_defilement); }))
+        return;
     if (differer()) {
         avancer_intention(-1);
         return;
@@ -1425,7 +1447,7 @@ void TVisualisation::defiler_arriere(int n)
 
 void TVisualisation::molette_bas()
 {
-    if (occupe)
+    if (garder([this] { molette_bas(); }) || occupe)
         return;
     const int fin = etendue_affichee() - etendue_fenetre();
     if (defilable() && decalage < fin) {
@@ -1448,7 +1470,7 @@ void TVisualisation::molette_bas()
 
 void TVisualisation::molette_haut()
 {
-    if (occupe)
+    if (garder([this] { molette_haut(); }) || occupe)
         return;
     if (defilable() && decalage > 0) {
         crans_molette = 0;
@@ -1470,7 +1492,7 @@ void TVisualisation::molette_haut()
 
 void TVisualisation::espace()
 {
-    if (occupe)
+    if (garder([this] { espace(); }) || occupe)
         return;
     if (defilable())
         defiler_avant(visible().dessin.image.height() / 4);
@@ -1480,7 +1502,7 @@ void TVisualisation::espace()
 
 void TVisualisation::touche_c()
 {
-    if (occupe)
+    if (garder([this] { touche_c(); }) || occupe)
         return;
     if (taille_ecran().height() < visible().dessin.image.height())
         defiler_arriere(visible().dessin.image.height() / 4);
@@ -2068,6 +2090,8 @@ void TVisualisation::fermer_visionneuse()
     // An extraction under way stops at its next entry; the work folder is
     // emptied below as usual.
     arreter_extraction();
+    ouverture_ = false;
+    entrees_differees_.clear();
     Timer_slide->stop();
     action("SlideShow1")->setChecked(false);
     timer_pag->stop();

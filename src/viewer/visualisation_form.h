@@ -308,6 +308,12 @@ private:
     int ecran_differe_ = -1;          // a jump asked then (kDerniere: the last)
     bool premier_ecran_attendu_ = false;
     bool dans_changement_ = false;    // inside changer_page
+    // While an album opens (until its extraction is over and the change
+    // that follows is done), input that arrives during a page change is
+    // kept and replayed once the change is over instead of being dropped.
+    bool ouverture_ = false;
+    QList<std::function<void()>> entrees_differees_;
+    bool garder(std::function<void()> entree);
     int page_depart_ = 0;             // page the album opens at
     bool depart_au_plus_loin_ = false; // a page past the end opens the last one
     std::function<void(const QString&, const QString&)> avertir_avant_;

@@ -659,20 +659,29 @@ private slots:
     {
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<int>("page");
-        QTest::newRow("three turns") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 4;
+        // 1: when page 1, read alone, appears; 2: when page 1 is shown again
+        // from the extracted album (a page change of the opening).
+        QTest::addColumn<int>("showing");
+        QTest::newRow("three turns") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 4
+                                     << 1;
         QTest::newRow("turns and back") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}
-                                        << 2;
-        QTest::newRow("last page") << QList<int>{Qt::Key_Right, Qt::Key_End} << 120;
-        QTest::newRow("last page, then back") << QList<int>{Qt::Key_End, Qt::Key_Left} << 119;
+                                        << 2 << 1;
+        QTest::newRow("last page") << QList<int>{Qt::Key_Right, Qt::Key_End} << 120 << 1;
+        QTest::newRow("last page, then back") << QList<int>{Qt::Key_End, Qt::Key_Left} << 119 << 1;
+        QTest::newRow("turn during the opening's change") << QList<int>{Qt::Key_Right} << 2 << 2;
+        QTest::newRow("space and turns during it")
+            << QList<int>{Qt::Key_Space, Qt::Key_Right, Qt::Key_Left} << 2 << 2;
     }
 
     void keys_during_the_extraction()
     {
         QFETCH(QList<int>, keys);
         QFETCH(int, page);
+        QFETCH(int, showing);
         Banc b;
         const QString album = b.zip("long.cbz", pages(120, 400, 600));
         bool envoyees = false;
+        int montrees = 0;
         bool dossier_libre = false;
         // The keys leave as soon as page 1 is on screen, before the rest of
         // the album is written.  Meanwhile no other reader may use the work
@@ -680,7 +689,7 @@ private slots:
         connect(b.v.get(), &TVisualisation::page_montree, b.v.get(), [&](int) {
             if (b.v->extraction_en_cours() && !b.acces->occupe())
                 dossier_libre = true;
-            if (std::exchange(envoyees, true))
+            if (++montrees != showing || std::exchange(envoyees, true))
                 return;
             for (int k : keys) {
                 QCoreApplication::postEvent(b.v.get(),
