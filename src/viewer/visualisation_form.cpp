@@ -534,6 +534,7 @@ void TVisualisation::FormActivate()
         if (page_depart_ <= 0 && hote.page_retenue && !locator.isEmpty())
             page_depart_ = std::max(0, hote.page_retenue(locator));
         locator_ouvert_ = locator;
+        couverture_montree_.clear();
         droite_a_gauche_ = hote.lecture_droite_a_gauche && !locator.isEmpty() &&
                            hote.lecture_droite_a_gauche(locator);
         action("DroiteAGauche")->setChecked(droite_a_gauche_);
@@ -810,12 +811,52 @@ void TVisualisation::suivre_intention()
     intention_ = -1;
     if (premier_ecran_attendu_) {
         premier_ecran_attendu_ = false;
+        if (ecran == 0 && !couverture_montree_.isEmpty() &&
+            couverture_montree_ == liste_pages.value(0) && visible().index == -1 &&
+            !visible().originale.isNull()) {
+            premier_ecran_depuis_couverture();
+            return;
+        }
         curseur_page = ecran - 1;
         sens_avant = true;
         changer_page(true, 0, 0, true);
         return;
     }
     montrer_ecran(ecran);
+}
+
+void TVisualisation::premier_ecran_depuis_couverture()
+{
+    // Page 1 is on screen already, read alone from the same file: it becomes
+    // the first screen as it is (its decoding and drawing are not done a
+    // second time), with its labels, and the next screen is prepared.
+    occupe = true;
+    Surface& s = visible();
+    s.index = 0;
+    s.incomplete = false;
+    cible_ = visible_;
+    curseur_page = 0;
+    page_affichee = 1;
+    sens_avant = true;
+    texte_page(s);
+    placer_etiquettes(s);
+    timer_pag->stop();
+    for (Surface* t : surfaces_) {
+        t->serie->show();
+        t->album->show();
+        t->page->show();
+    }
+    premier_affichage = false;
+    timer_pag->start(4000);
+    Loading_Picture->hide();
+    repaint();
+    emit page_montree(page_affichee);
+    // The neighbour, as the second step of a change prepares it.
+    prepa_en_cours = true;
+    const bool garde = dans_changement_;
+    dans_changement_ = true;
+    changer_page(true, 0, 0, false);
+    dans_changement_ = garde;
 }
 
 void TVisualisation::montrer_ecran(int ecran)
@@ -861,6 +902,7 @@ void TVisualisation::montrer_couverture_d_abord(const QString& locator)
         reappliquer_couleurs();
         Loading_Picture->hide();
         repaint();
+        couverture_montree_ = fichier;
         emit page_montree(1);
     } catch (...) {
     }

@@ -312,6 +312,8 @@ private:
     // that follows is done), input that arrives during a page change is
     // kept and replayed once the change is over instead of being dropped.
     bool ouverture_ = false;
+    QString couverture_montree_;      // file of page 1 shown alone, "" none
+    void premier_ecran_depuis_couverture();
     QList<std::function<void()>> entrees_differees_;
     bool garder(std::function<void()> entree);
     int page_depart_ = 0;             // page the album opens at
