@@ -89,9 +89,7 @@ AlbumExtrait AlbumAccess::extraire_album(const QString& album, const QString& pa
     case AlbumKind::SevenZip:
     case AlbumKind::Tar: {
         // Read as rar albums are: folders kept, the same messages.
-        ArchiveEngine& engine = kind == AlbumKind::Rar        ? *rar_
-                                : kind == AlbumKind::SevenZip ? *sept_
-                                                              : *tar_;
+        ArchiveEngine& engine = moteur_a_dossiers(kind);
         const ResultatExtraction r = engine.extraire(album, rep_travail_, {});
         if (r.disque_plein)
             avertir(messages_.disque_plein, messages_.erreur);
@@ -154,6 +152,11 @@ QStringList AlbumAccess::pages_prevues(const QString& album, const QString& pack
     return trier_pages(files).pages;
 }
 
+ArchiveEngine& AlbumAccess::moteur_a_dossiers(AlbumKind kind)
+{
+    return kind == AlbumKind::Rar ? *rar_ : kind == AlbumKind::SevenZip ? *sept_ : *tar_;
+}
+
 void AlbumAccess::filtrer_pack(const QString& pack_folder, QStringList& list) const
 {
     const qsizetype n = rep_travail_.size();
@@ -176,9 +179,7 @@ QString AlbumAccess::uncompress_file(const QString& archive, const QString& entr
     case AlbumKind::Rar:
     case AlbumKind::SevenZip:
     case AlbumKind::Tar: {
-        ArchiveEngine& engine = kind == AlbumKind::Rar        ? *rar_
-                                : kind == AlbumKind::SevenZip ? *sept_
-                                                              : *tar_;
+        ArchiveEngine& engine = moteur_a_dossiers(kind);
         const LimiteEntree page(engine, taille_max_page_);
         engine.extraire(archive, rep_travail_, {entry});
         return premiere_image(rep_travail_);

@@ -117,6 +117,9 @@ public:
     const QStringList& fichiers_trouves() const { return trouves_; }
 
 private:
+    // The engine of the rar, 7-Zip and tar kinds, whose entries keep their
+    // folders.
+    ArchiveEngine& moteur_a_dossiers(AlbumKind kind);
     void avertir(const QString& texte, const QString& titre) const;
     // The album's path, followed by why pages are missing when that is known.
     QString texte_echec(const QString& album, const ResultatExtraction& r) const;
